@@ -1,0 +1,17 @@
+// The program: the marker-file gate and the sequence of the run.
+#pragma once
+#include <string>
+#include <vector>
+#include "pc/config.h"
+#include "pc/host_link.h"
+#include "pc/trace.h"
+
+// The program's own main, as DOS starts it: args[0] is the program name,
+// then the arguments as the command line gave them. Ends through DOS 4Ch.
+[[noreturn]] void program_main(const std::vector<std::string>& args);
+
+// Puts the system's state tables back to their start-up values and installs
+// a fresh virtual PC, then runs the program to its end. Returns its exit
+// status. Every run, test and fuzz input starts here.
+int run_program(const std::vector<std::string>& args, const pc::Config& config,
+                pc::HostLink* host = nullptr, pc::Trace* trace = nullptr);

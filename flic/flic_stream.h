@@ -1,0 +1,41 @@
+// The player's forward-only reader over the animation file, through one
+// fixed buffer. Every byte consumed lowers chunk_left.
+#pragma once
+#include <cstdint>
+
+constexpr uint16_t end_of_data = 0xFFFF;
+
+struct FlicStreamRecord {
+    uint16_t file;
+    uint8_t* read_pos;
+    uint16_t bytes_left;
+    int32_t chunk_left;
+    // The buffer the stream loads into: AnimationBuffer as playback began.
+    uint8_t* buffer;
+    uint16_t buffer_size;
+    // Set once a load has found no data left; cleared by a rewind.
+    bool data_ended;
+};
+
+extern FlicStreamRecord FlicStream;
+
+bool open_stream(const char* file_name);
+bool read_header();
+uint16_t refill_buffer();
+void skip_bytes(uint32_t n);
+void rewind_stream();
+void close_stream();
+
+inline uint16_t fetch_byte() {
+    if (FlicStream.bytes_left == 0 && refill_buffer() == 0) return end_of_data;
+    uint8_t value = *FlicStream.read_pos++;
+    --FlicStream.bytes_left;
+    FlicStream.chunk_left = int32_t(uint32_t(FlicStream.chunk_left) - 1);  // wraps, never overflows
+    return value;
+}
+
+inline uint16_t fetch_word() {
+    uint16_t low = fetch_byte() & 0xFF;
+    uint16_t high = fetch_byte() & 0xFF;
+    return uint16_t(low | (high << 8));
+}

@@ -1,0 +1,57 @@
+// The virtual PC: one current machine, reached by the program through the
+// free functions of pc/ as a real program reaches the one real PC.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include "pc/config.h"
+#include "pc/dos_files.h"
+#include "pc/hercules.h"
+#include "pc/host_link.h"
+#include "pc/keyboard.h"
+#include "pc/tick_clock.h"
+#include "pc/trace.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+// The last kind of thing the program did on the PC; a second tick-count or
+// retrace read with nothing else in between is a busy-wait.
+enum class Access : uint8_t { other, tick_read, retrace_read };
+
+// Which adapter the display shows: the one the last mode change addressed.
+enum class Adapter : uint8_t { vga, mono };
+
+struct Machine {
+    Config config;
+    std::array<uint8_t, 0x100000> memory{};   // real-mode address space; A0000h-BFFFFh go to the adapters
+    Vga vga;
+    Hercules mono;
+    Adapter shown = Adapter::vga;
+    Keyboard keyboard;
+    TickClock clock;
+    DosFiles files;
+    bool interrupts_enabled = true;
+    Access last_access = Access::other;
+
+    HostLink* host = nullptr;
+    Trace* trace = nullptr;
+};
+
+// The current machine. Valid between install_machine and the next one.
+extern Machine* current_machine;
+inline Machine& machine() { return *current_machine; }
+
+// Builds a fresh PC in its power-on state and makes it current: the start
+// mode set by the PC's own BIOS (traced by no one), the clock started.
+void install_machine(const Config& config, HostLink* host = nullptr, Trace* trace = nullptr);
+
+// PC time since power-on, in PIT clocks (real clock: host time elapsed).
+uint64_t pc_time_pit(const Machine&);
+
+// Ends the run: DOS function 4Ch throws this; the runner catches it.
+struct ProgramTerminated {
+    uint8_t status;
+};
+
+}  // namespace pc

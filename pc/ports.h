@@ -1,0 +1,37 @@
+// Port input and output. A 16-bit write at an index port is the index (low
+// byte) to that port, then the value (high byte) to the next one; a 16-bit
+// read is the two ports read the same way.
+#pragma once
+#include <cstdint>
+#include "pc/machine.h"
+
+namespace pc {
+
+void port_write8(Machine&, uint16_t port, uint8_t value);    // untraced, the hardware itself
+uint8_t port_read8(Machine&, uint16_t port);
+uint8_t port_peek8(const Machine&, uint16_t port);          // no side effect (3DAh, 3C9h)
+void trace_port(Machine&, bool out, uint8_t width, uint16_t port, uint16_t value);
+
+inline void out8(uint16_t port, uint8_t value) {
+    Machine& m = machine();
+    m.last_access = Access::other;
+    if (m.trace) trace_port(m, true, 8, port, value);
+    port_write8(m, port, value);
+}
+
+inline void out16(uint16_t port, uint16_t value) {
+    Machine& m = machine();
+    m.last_access = Access::other;
+    if (m.trace) trace_port(m, true, 16, port, value);
+    port_write8(m, port, uint8_t(value));
+    port_write8(m, uint16_t(port + 1), uint8_t(value >> 8));
+}
+
+uint8_t in8(uint16_t port);      // tracks retrace busy-waits at 3DAh
+uint16_t in16(uint16_t port);
+
+// CLI and STI.
+void disable_interrupts();
+void enable_interrupts();
+
+}  // namespace pc

@@ -1,0 +1,21 @@
+// The row-by-row path from the decoders to display memory.
+#pragma once
+#include <cstdint>
+
+constexpr uint16_t row_buffer_size = 2048;
+
+struct RowWriterState {
+    uint16_t row_number;
+    uint16_t row_address;
+};
+
+extern uint8_t RowBuffer[row_buffer_size];
+extern RowWriterState RowWriter;
+
+void select_row_writer();
+void locate_row(uint16_t y);
+void advance_row();
+void store_pixels(uint16_t x, uint16_t n);
+void finish_row_output();
+
+void reset_row_output();
