@@ -19,11 +19,17 @@ struct FlicStreamRecord {
 
 extern FlicStreamRecord FlicStream;
 
-bool open_stream(const char* file_name);
-bool read_header();
-uint16_t refill_buffer();
-void skip_bytes(uint32_t n);
-void rewind_stream();
+// Start-up value: every field 0, no buffer.
+void reset_flic_stream();
+
+// Takes the buffer the stream loads into (AnimationBuffer as playback
+// begins) and empties it.
+void attach_stream_buffer(uint8_t* buffer, uint16_t size);
+bool open_stream(const char* file_name);   // DOS 3Dh, read only
+bool read_header();                        // 128 bytes into the buffer start; fails only on a DOS error
+uint16_t refill_buffer();                  // one load; a DOS error counts as no data
+void skip_bytes(uint32_t n);               // by loading, never by seeking
+void rewind_stream();                      // back to the first frame, offset 128
 void close_stream();
 
 inline uint16_t fetch_byte() {

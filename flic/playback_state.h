@@ -15,3 +15,6 @@ struct PlaybackStateRecord {
 };
 
 extern PlaybackStateRecord PlaybackState;
+
+// Start-up value: every field 0.
+void reset_playback_state();

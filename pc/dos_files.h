@@ -2,7 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 namespace pc {
 
@@ -18,14 +18,33 @@ constexpr uint16_t invalid_access_code = 0x0C;
 
 struct DosFiles {
     static constexpr int first_handle = 5;     // 0-4 are the standard devices
-    static constexpr int handle_count = 20;
+    static constexpr int handle_count = 20;    // the process's handle table: 15 files
     struct Open {
-        int fd = -1;
-        uint64_t position = 0;
-        uint64_t size_at_open = 0;
-        bool at_end = false;    // last read found the end: the next one needs no host call
+        int fd = -1;                // host file descriptor; -1: the handle is free
+        uint32_t position = 0;      // the DOS file pointer, DX:AX
+        uint64_t known_size = 0;    // host file size when last looked at
     };
     std::array<Open, handle_count> handles{};
+    uint64_t host_reads = 0;        // read calls made on host files, for tests and benches
 };
+
+// The open file behind a DOS handle, or nullptr for a handle that is free,
+// a standard device or out of range.
+DosFiles::Open* open_file(DosFiles&, uint16_t handle);
+
+// Closes every host file still open (DOS does so when a program ends).
+void close_all_files(DosFiles&);
+
+// A DOS path as the host names it. Separators are backslashes or slashes;
+// a drive letter is ignored (the host file system is the one drive); a
+// leading separator starts at the host root, anything else at the
+// process's current directory. Each component is matched exactly, else
+// case-insensitively. On failure `error` is file_not_found (the last
+// component is missing) or path_not_found (a directory on the way is).
+struct HostPath {
+    std::string path;
+    uint16_t error = 0;
+};
+HostPath resolve_dos_path(const char* dos_name);
 
 }  // namespace pc

@@ -30,11 +30,20 @@ public:
     // under the real clock the PC sleeps until `pit_time` (PC time in PIT
     // clocks, 1193182 per second). A host may show pictures meanwhile; it
     // must return no later than the deadline, or at once if it has nothing
-    // better to do than sleep itself.
+    // better to do than sleep itself. Whatever time is left when it returns
+    // the PC sleeps itself. The default sleeps until the deadline.
     virtual void wait_until(Machine&, uint64_t pit_time);
 
     // The virtual clock moved on (virtual clock: to a tick boundary).
     virtual void time_advanced(Machine&) {}
 };
+
+// Sleeps the host thread until PC time `pit_time` (real clock); returns at
+// once when that time has passed or the clock is virtual.
+void host_sleep_until(const Machine&, uint64_t pit_time);
+
+// A busy-wait of the program under the real clock: the host may use the
+// time until `pit_time`, then the PC sleeps whatever is left of it.
+void idle_until(Machine&, uint64_t pit_time);
 
 }  // namespace pc

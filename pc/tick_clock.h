@@ -2,6 +2,11 @@
 // (1193182 per second); a timer tick is 65536 of them, about 18.2065 Hz.
 // The tick count runs from local midnight and wraps at 1800B0h ticks,
 // setting the midnight flag.
+//
+// Real clock: PC time is host monotonic time since power-on. Virtual clock:
+// time stands still while the program works and moves only when the
+// program busy-waits (two tick reads with nothing in between move it to the
+// next tick boundary), so runs are reproducible.
 #pragma once
 #include <cstdint>
 #include "pc/config.h"
@@ -20,5 +25,22 @@ struct TickClock {
     uint32_t days_seen = 0;        // midnights already reported through the flag
     bool midnight_flag = false;
 };
+
+// Host monotonic time (CLOCK_MONOTONIC) in nanoseconds.
+int64_t host_monotonic_ns();
+
+// Power-on: the virtual clock starts at clock_start_ticks; the real clock at
+// clock_start_ticks when given, else at the local time of day.
+void start_clock(TickClock&, const Config&);
+
+// PC time since power-on, in PIT clocks, for either kind of clock.
+uint64_t clock_now_pit(const TickClock&);
+
+// The tick count at PC time `now_pit` (since power-on), 0 to 1800AFh; a
+// midnight passed since the last call sets the midnight flag.
+uint32_t clock_ticks(TickClock&, uint64_t now_pit);
+
+// PC time (since power-on) of the first tick boundary after `now_pit`.
+uint64_t next_tick_boundary(const TickClock&, uint64_t now_pit);
 
 }  // namespace pc

@@ -1,17 +1,38 @@
 // The VGA: registers as plain structs, four 64 KiB planes, the DAC.
-// Registers are decoded when written; derived values used on the CPU
-// memory path are recomputed there, never per access.
+// Registers are decoded when written (one switch per register file); the
+// derived values that the CPU memory path and the scanout use are
+// recomputed there, never per access or per pixel.
 #pragma once
 #include <array>
 #include <cstdint>
 
 namespace pc {
 
+struct Machine;
+
+// How the attribute controller turns the fetched plane bytes into pixels.
+// Chosen when a register that decides it is written.
+enum class VgaScanout : uint8_t {
+    blank,      // sequencer in reset, screen off, timing off or palette address source 0: border colour
+    text,       // character generator (GC 06h bit 0 or AC 10h bit 0 clear)
+    planar16,   // 4 bit planes shifted out MSB first, through the attribute palette
+    cga4,       // shift interleave (GC 05h bit 5): 2-bit pixels of CGA modes 04h/05h
+    color256,   // 8-bit colour (AC 10h bit 6): one byte per pixel, planes 0-3 in turn
+};
+
+// How a CPU offset in the display window reaches the planes.
+enum class VgaAddressing : uint8_t {
+    planar,     // offset = plane address, map mask picks the planes
+    chain4,     // plane = offset & 3, plane address (offset & FFFCh) | ((offset >> 14) & 3)
+    odd_even,   // plane = offset & 1 (planes 0/2 even, 1/3 odd), plane address offset & FFFEh
+};
+
 struct Vga {
     std::array<std::array<uint8_t, 65536>, 4> planes{};
 
     // Raw register files, as last written.
     uint8_t misc_output = 0x67;
+    uint8_t feature_control = 0;
     uint8_t seq_index = 0;
     std::array<uint8_t, 8> seq{};
     uint8_t crtc_index = 0;
@@ -23,34 +44,77 @@ struct Vga {
     std::array<uint8_t, 0x15> ac{};
     std::array<uint8_t, 4> latch{};
 
-    // DAC: 256 entries of 6-bit R, G, B.
+    // DAC: 256 entries of 6-bit R, G, B. A colour written through 3C9h
+    // reaches its entry when the blue component arrives.
     std::array<std::array<uint8_t, 3>, 256> dac{};
     uint8_t dac_write_index = 0;
     uint8_t dac_read_index = 0;
-    uint8_t dac_component = 0;     // 0 R, 1 G, 2 B of the current write/read
+    uint8_t dac_write_component = 0;   // 0 R, 1 G, 2 B of the colour being written
+    uint8_t dac_read_component = 0;    // 0 R, 1 G, 2 B of the colour being read
+    std::array<uint8_t, 3> dac_pending{};
     uint8_t dac_state = 0;         // 3C7h read-back: 00h after a write index, 03h after a read index
     uint8_t dac_mask = 0xFF;
 
     // Derived from the registers when they are written.
     uint8_t write_planes = 0x0F;   // map mask & 0Fh
     bool chain4 = false;
-    bool odd_even = false;
+    bool odd_even = false;         // CPU writes in odd/even addressing (SEQ 04h bit 2 clear)
     bool simple_write = true;      // write mode 0, no rotate, replace, no set/reset, bit mask FFh
+    VgaAddressing write_addressing = VgaAddressing::planar;
+    VgaAddressing read_addressing = VgaAddressing::planar;
+    uint32_t window_base = 0xA0000;   // CPU window chosen by GC 06h bits 2-3
+    uint32_t window_size = 0x20000;
+    VgaScanout scanout = VgaScanout::blank;
+
+    // Input status 1 as polled: what the last read reported, whether the
+    // VGA's last port access was that read (so that consecutive polls can be
+    // told from a first one), and the retrace state shown under the virtual
+    // clock.
+    uint8_t input_status = 0;
+    bool status_read_last = false;
+    bool virtual_retrace = false;
 };
 
+// Power-on state: registers zero, DAC black, memory zero; the BIOS mode set
+// brings it to life.
 void vga_reset(Vga&);
+
+// Whether the VGA answers at `port`: 3C0h-3CFh always; the CRTC and input
+// status 1 at 3D4h/3D5h/3DAh with misc output bit 0 set, at 3B4h/3B5h/3BAh
+// with it clear.
+bool vga_claims_port(const Vga&, uint16_t port);
+
 void vga_write_port(Vga&, uint16_t port, uint8_t value);
+// Register reads. A machine's port bus uses the Machine forms: input status
+// 1 needs the machine's clock and its record of the last access. The Vga
+// form has no clock and polls input status 1 as under the virtual clock.
 uint8_t vga_read_port(Vga&, uint16_t port);           // may change state (3DAh, 3C9h)
 uint8_t vga_peek_port(const Vga&, uint16_t port);     // same value, no side effect
+uint8_t vga_read_port(Machine&, uint16_t port);
+uint8_t vga_peek_port(const Machine&, uint16_t port);
+
+// Input status 1 (3DAh, or 3BAh with mono I/O addressing): bit 3 vertical
+// retrace, bit 0 display disabled; a read resets the attribute flip-flop.
+// Real clock: from PC time and the timing registers. Virtual clock, where
+// time stands still while the program polls: a poll that follows any other
+// access reports retrace and each further consecutive poll toggles it, so
+// that both "wait for retrace" and "wait for its end" loops end at once.
+// Another access is any other VGA port access, or Machine.last_access not
+// yet being Access::retrace_read (so the bus should read before it marks
+// the access).
+uint8_t vga_read_input_status(Machine&);
+uint8_t vga_peek_input_status(const Machine&);
+uint8_t vga_read_input_status(Vga&);                  // the VGA alone: virtual-clock rule
+uint8_t vga_peek_input_status(const Vga&);
+
 void vga_write_memory(Vga&, uint32_t linear, uint8_t value);   // linear in A0000h-BFFFFh
-uint8_t vga_read_memory(Vga&, uint32_t linear);
+uint8_t vga_read_memory(Vga&, uint32_t linear);                // loads the latches
 
-}  // namespace pc
-
-namespace pc {
-struct Machine;
 // Vertical retrace (3DAh bit 3) from PC time and the CRTC timing registers.
 bool vga_in_vertical_retrace(const Machine&, uint64_t pit_time);
 // PC time of the next start or end of vertical retrace after `pit_time`.
 uint64_t vga_next_retrace_edge(const Machine&, uint64_t pit_time);
+// Frames per second that the timing registers and the dot clock give.
+double vga_refresh_rate(const Vga&);
+
 }  // namespace pc

@@ -18,4 +18,10 @@ void advance_row();
 void store_pixels(uint16_t x, uint16_t n);
 void finish_row_output();
 
+// Whether store_pixels would draw on the current row: rows from 0 up to
+// the bottom of the screen. Row numbers of 32768 and more (reachable only
+// through wrapped row arithmetic) are not drawn either.
+bool row_is_drawn();
+
+// Start-up values: buffer zeroed, row state 0, no routines selected.
 void reset_row_output();

@@ -1,5 +1,5 @@
 #include "host/command_line.h"
 
 int main(int argc, char** argv) {
-    return host::flicplay_main(argc, argv);
+    return host::flicplay_main(argc, argv, FLICPLAY_VERSION);
 }

@@ -1,0 +1,44 @@
+// COLOR_256 and COLOR_64: packets of consecutive DAC registers, written
+// straight to the DAC so the change shows at once on what is drawn.
+#include "flic/decoder_support.h"
+#include "flic/decoders.h"
+#include "pc/ports.h"
+#include "video/video_state.h"
+
+namespace {
+
+constexpr uint16_t input_status_1 = 0x3DA;
+constexpr uint16_t dac_write_index = 0x3C8;
+constexpr uint16_t dac_data = 0x3C9;
+
+// Past the end of the data every packet is skip 255, count 255, all
+// components FFh; two such packets reach all 256 registers, so further ones
+// repeat what the DAC already shows.
+constexpr int packets_that_matter_after_end = 2;
+
+void decode_palette(uint8_t component_shift) {
+    uint16_t packets = fetch_word();
+    uint8_t index = 0;
+    if (video_state.retrace_wait) {
+        // Loading during retrace keeps the change from tearing across the picture.
+        while ((pc::in8(input_status_1) & 0x08) == 0) {
+        }
+    }
+    int packets_after_end = 0;
+    for (; packets != 0; --packets) {
+        if (stream_exhausted() && ++packets_after_end > packets_that_matter_after_end) return;
+        index = uint8_t(index + fetch_byte());
+        uint16_t count = fetch_byte() & 0xFF;
+        if (count == 0) count = 256;
+        pc::out8(dac_write_index, index);
+        for (uint16_t component = 0; component < count * 3; ++component) {
+            pc::out8(dac_data, uint8_t(uint8_t(fetch_byte()) >> component_shift));
+        }
+        index = uint8_t(index + count);
+    }
+}
+
+}  // namespace
+
+void decode_color_256() { decode_palette(2); }  // 8-bit components onto the DAC's 6 bits
+void decode_color_64() { decode_palette(0); }

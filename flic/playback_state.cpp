@@ -1,0 +1,5 @@
+#include "flic/playback_state.h"
+
+PlaybackStateRecord PlaybackState;
+
+void reset_playback_state() { PlaybackState = PlaybackStateRecord{}; }

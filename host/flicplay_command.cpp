@@ -1,0 +1,165 @@
+// The command as a whole: options, checks of the outputs before the run,
+// the run on a fresh virtual PC, then the outputs and the hint.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/entry.h"
+#include "host/command_line.h"
+#include "host/display.h"
+#include "host/gif_recorder.h"
+#include "host/interrupt_requests.h"
+#include "host/output_file.h"
+#include "host/picture_outputs.h"
+#include "host/progress_line.h"
+#include "host/session_host.h"
+#include "host/startup_command_line.h"
+#include "host/trace_file.h"
+
+namespace host {
+
+namespace {
+
+namespace status {
+constexpr int usage = 2;       // a mistake found before the run
+constexpr int output = 3;      // the run ended, an output is incomplete
+constexpr int internal = 70;   // the host failed in a way it cannot name
+constexpr int aborted = 130;   // stopped by a second quit request, as a shell counts SIGINT
+}  // namespace status
+
+void say(const std::string& line) { std::fprintf(stderr, "flicplay: %s\n", line.c_str()); }
+
+// Every output is checked before the PC starts, so that a long run is not
+// wasted on a file that could never be written.
+bool check_outputs(const Options& o) {
+    std::string error;
+    for (const std::string* path : {&o.snapshot_path, &o.snapshot_exit_path, &o.record_path}) {
+        if (!path->empty() && !can_create_file(*path, error)) {
+            say("cannot create " + *path + ": " + error);
+            return false;
+        }
+    }
+    if (!o.frames_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.frames_dir, ec);
+        if (!std::filesystem::is_directory(o.frames_dir, ec)) {
+            say("cannot create the folder " + o.frames_dir + (ec ? ": " + ec.message() : ""));
+            return false;
+        }
+        if (!can_create_file(std::filesystem::path(o.frames_dir) / frame_file_name(1), error)) {
+            say("cannot write frames into " + o.frames_dir + ": " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+pc::ConsoleKind console_kind(const Options& o) {
+    if (!::isatty(STDOUT_FILENO)) return pc::ConsoleKind::redirected;
+    return o.console == ConsoleChoice::plain ? pc::ConsoleKind::plain : pc::ConsoleKind::ansi;
+}
+
+pc::Config pc_config(const Options& o) {
+    pc::Config config;
+    config.clock = o.clock;
+    if (o.clock_start_ticks) {
+        config.clock_start_ticks = *o.clock_start_ticks;
+        config.clock_start_given = true;
+    }
+    config.start_mode = o.start_mode;
+    config.console = console_kind(o);
+    config.command_line = startup_command_line(o.program_args);
+    return config;
+}
+
+int run(const Options& o) {
+    std::optional<TraceFile> trace;
+    if (!o.trace_path.empty()) {
+        trace.emplace(o.trace_path);
+        std::string error;
+        if (!trace->opened()) {
+            can_create_file(o.trace_path, error);
+            say("cannot create " + o.trace_path + (error.empty() ? "" : ": " + error));
+            return status::usage;
+        }
+    }
+    if (!check_outputs(o)) return status::usage;
+
+    std::unique_ptr<Display> display = make_display(o.display, o);
+    if (!display && (o.display == DisplayKind::window || o.display == DisplayKind::terminal) && !o.quiet) {
+        say(std::string("no ") + (o.display == DisplayKind::window ? "window" : "terminal") +
+            " display here; running without one");
+    }
+
+    PictureOutputs outputs(o);
+    InterruptRequests interrupts;
+    SessionHost session(o, display.get(), &outputs, &interrupts);
+    bool writing = trace || !o.frames_dir.empty() || !o.snapshot_path.empty() || !o.snapshot_exit_path.empty();
+    ProgressLine progress(writing && !display && !o.quiet && ::isatty(STDERR_FILENO));
+    session.on_frame_end = [&](uint32_t frames) { progress.update(frames); };
+    std::optional<GifRecorder> recorder;
+    if (!o.record_path.empty()) session.recorder = &recorder.emplace(o.record_path);
+
+    std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
+    args.insert(args.end(), o.program_args.begin(), o.program_args.end());
+    int program_status = 0;
+    try {
+        program_status = run_program(args, pc_config(o), &session, trace ? &trace->trace() : nullptr);
+    } catch (const RunAborted&) {
+        progress.clear();
+        if (trace) trace->discard();
+        display.reset();   // the terminal or window goes back first
+        if (!o.quiet) say("aborted");
+        return status::aborted;
+    }
+    progress.clear();
+    display.reset();
+
+    std::vector<std::string> failures = outputs.finish();
+    std::string error;
+    if (recorder && !recorder->finish(error)) failures.push_back(o.record_path + " not written: " + error);
+    if (trace && !trace->finish(error)) failures.push_back(o.trace_path + " not written: " + error);
+    for (const std::string& failure : failures) say(failure);
+
+    if (!o.quiet) {
+        const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
+        std::string hint = session.hint().text(program_status, file);
+        if (!hint.empty()) say(hint);
+    }
+    return failures.empty() ? program_status : status::output;
+}
+
+}  // namespace
+
+int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
+
+int flicplay_main(int argc, char** argv, std::string_view version) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParsedCommandLine parsed = parse_command_line(args);
+    switch (parsed.action) {
+    case ParsedCommandLine::Action::help:
+        std::fputs(parsed.text.c_str(), stdout);
+        return 0;
+    case ParsedCommandLine::Action::version:
+        std::printf("flicplay %.*s\n", int(version.size()), version.data());
+        return 0;
+    case ParsedCommandLine::Action::error:
+        say(parsed.text + " (see flicplay --help)");
+        return status::usage;
+    case ParsedCommandLine::Action::run:
+        break;
+    }
+    try {
+        return run(parsed.options);
+    } catch (const std::exception& e) {
+        say(std::string("internal error: ") + e.what());
+        return status::internal;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,172 @@
+#if FLICPLAY_HAVE_SDL2
+#include "host/sdl_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "host/sdl_keys.h"
+#include "pc/tick_clock.h"
+
+namespace host {
+
+namespace {
+
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    // A GPU renderer where there is one, else SDL's own software renderer.
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)) {
+        return r;
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+bool is_ctrl_c(const SDL_Keysym& key) { return key.sym == SDLK_c && (key.mod & KMOD_CTRL); }
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
+    // Ctrl+C in the starting terminal is the session's to count.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* window = SDL_CreateWindow("flicplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = window ? make_renderer(window) : nullptr;
+    if (!renderer) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer, options));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
+    : window_(window), renderer_(renderer), view_(std::make_unique<SdlPictureView>(renderer)), scale_option_(options.scale),
+      crt_aspect_(!options.square_pixels) {}
+
+SdlWindow::~SdlWindow() {
+    view_.reset();   // its textures go before the renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindow::size() const {
+    if (!shown_) return {};
+    Size s;
+    SDL_GetWindowSize(window_, &s.width, &s.height);
+    return s;
+}
+
+void SdlWindow::fit_window_to_picture() {
+    Size picture{picture_.width, picture_.height};
+    if (shown_ && (user_sized_ || fullscreen_ || picture == sized_for_)) return;
+    int scale = scale_option_;
+    if (scale <= 0) {
+        SDL_Rect usable{0, 0, 640, 480};
+        int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_GetDisplayUsableBounds(display, &usable);
+        scale = largest_scale(picture, crt_aspect_, {usable.w, usable.h});
+    }
+    asked_size_ = shown_size(picture, scale, crt_aspect_);
+    sized_for_ = picture;
+    SDL_SetWindowSize(window_, asked_size_.width, asked_size_.height);
+    if (!shown_) {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_ShowWindow(window_);
+        shown_ = true;
+    }
+}
+
+void SdlWindow::present() {
+    if (!have_picture_) return;
+    fit_window_to_picture();
+    view_->draw(picture_, crt_aspect_);
+    SDL_RenderPresent(renderer_);
+    redraw_ = false;
+}
+
+void SdlWindow::show(const pc::Picture& picture) {
+    picture_ = picture;
+    have_picture_ = true;
+    // Frame ends may come faster than the screen refreshes; those between
+    // two refreshes are never seen on a monitor either.
+    int64_t now = pc::host_monotonic_ns();
+    if (now >= next_present_ns_) {
+        present();
+        next_present_ns_ = now + int64_t(1e9 / refresh_hz_);
+    }
+}
+
+void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
+    switch (event.type) {
+    case SDL_QUIT:   // the window closed
+        sink.quit_requested();
+        break;
+    case SDL_KEYDOWN:
+        if (is_fullscreen_toggle(event.key.keysym)) {
+            if (event.key.repeat) break;
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            redraw_ = true;
+        } else if (is_ctrl_c(event.key.keysym)) {
+            if (!event.key.repeat) sink.quit_requested();
+        } else if (auto key = bios_key_for_sdl(event.key.keysym)) {
+            sink.key_typed(*key);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_RESIZED:
+            if (!fullscreen_ && Size{event.window.data1, event.window.data2} != asked_size_) user_sized_ = true;
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            redraw_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::pump_input(InputSink& sink) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, sink);
+    if (redraw_) present();
+}
+
+void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {
+    double hz = pc::refresh_rate(m);
+    refresh_hz_ = hz >= 10 && hz <= 240 ? hz : 70.0;
+    int64_t period = int64_t(1e9 / refresh_hz_);
+    // The program changes nothing while it waits: one picture serves the
+    // whole wait.
+    pc::render_picture(m, picture_);
+    have_picture_ = true;
+    while (true) {
+        int64_t now = pc::host_monotonic_ns();
+        if (now >= next_present_ns_) {
+            present();
+            next_present_ns_ += period;
+            if (next_present_ns_ <= now) next_present_ns_ = now + period;
+        }
+        pump_input(sink);
+        uint64_t now_pit = pc::pc_time_pit(m);
+        if (now_pit >= pit_deadline) return;
+        int64_t left = int64_t((unsigned __int128)(pit_deadline - now_pit) * 1000000000u / pc::pit_hz);
+        // The last moments are the PC's to sleep exactly.
+        if (left < 1000000) return;
+        int64_t nap = std::min(left, next_present_ns_ - pc::host_monotonic_ns());
+        if (nap <= 0) continue;
+        if (nap >= 1000000) SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
+        else std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
+    }
+}
+
+}  // namespace host
+#endif

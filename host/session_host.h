@@ -1,0 +1,63 @@
+// The host side of a run: what the virtual PC asks of the host. It types
+// the scheduled keys, watches the frame ends (the player's keyboard-status
+// poll, once per frame) and hands their pictures to the outputs and the
+// display, lets a display use the PC's idle time, and turns quit requests
+// into Esc and, the second time, into an abort of the run.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include "host/display.h"
+#include "host/gif_recorder.h"
+#include "host/interrupt_requests.h"
+#include "host/key_feeder.h"
+#include "host/picture_outputs.h"
+#include "host/run_hint.h"
+#include "pc/host_link.h"
+#include "pc/picture.h"
+
+namespace host {
+
+// Thrown out of the PC when the user asks a second time to stop.
+struct RunAborted {};
+
+class SessionHost final : public pc::HostLink, public InputSink {
+public:
+    // `display`, `outputs` and `interrupts` may be null.
+    SessionHost(const Options& options, Display* display, PictureOutputs* outputs,
+                InterruptRequests* interrupts);
+
+    void before_service(pc::Machine& m, pc::Service service) override;
+    void wait_until(pc::Machine& m, uint64_t pit_time) override;
+    void time_advanced(pc::Machine& m) override;
+
+    void key_typed(uint16_t bios_key) override;
+    void quit_requested() override;
+
+    const RunHint& hint() const { return hint_; }
+    uint32_t frame_ends() const { return hint_.frame_ends(); }
+    bool exit_seen() const { return exit_seen_; }
+
+    // Called after every frame end (progress reports).
+    std::function<void(uint32_t frame_ends)> on_frame_end;
+
+    // Records the playback (--record): the frame ends, and the animation's
+    // close as the end of the last frame's wait. May be null.
+    GifRecorder* recorder = nullptr;
+
+private:
+    void take_input(pc::Machine& m);
+    void frame_end(pc::Machine& m);
+
+    Display* display_;
+    PictureOutputs* outputs_;
+    InterruptRequests* interrupts_;
+    KeyFeeder keys_;
+    RunHint hint_;
+    pc::Picture picture_;
+    std::vector<uint16_t> typed_;   // from the display, for the keyboard buffer
+    int quit_requests_ = 0;
+    bool esc_for_quit_typed_ = false;
+    bool exit_seen_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,62 @@
+#include "host/terminal_display.h"
+
+#include <algorithm>
+
+#include "pc/tick_clock.h"
+
+namespace host {
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::open(const Options& options) {
+    auto session = TerminalSession::open();
+    if (!session) return nullptr;
+    return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(session), !options.square_pixels));
+}
+
+TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalSession> session, bool crt_aspect)
+    : session_(std::move(session)), crt_aspect_(crt_aspect) {
+    TerminalSize size = session_->size();
+    canvas_.resize(size.columns, size.rows, crt_aspect_);
+}
+
+void TerminalDisplay::follow_resize() {
+    if (!session_->take_resize()) return;
+    TerminalSize size = session_->size();
+    canvas_.resize(size.columns, size.rows, crt_aspect_);
+    if (picture_.width > 0) session_->write(canvas_.draw(picture_));
+}
+
+void TerminalDisplay::show(const pc::Picture& picture) {
+    follow_resize();
+    picture_ = picture;
+    session_->write(canvas_.draw(picture_));
+}
+
+void TerminalDisplay::pump_input(InputSink& sink) {
+    follow_resize();
+    int64_t now = pc::host_monotonic_ns();
+    std::string bytes = session_->read_available();
+    if (bytes.empty()) keys_.idle(now, sink);
+    else keys_.feed(bytes, now, sink);
+}
+
+void TerminalDisplay::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {
+    // The program can change the picture only between waits, so one draw
+    // here keeps the terminal current (a picture unchanged draws nothing).
+    pc::render_picture(m, picture_);
+    session_->write(canvas_.draw(picture_));
+    while (true) {
+        pump_input(sink);
+        uint64_t now_pit = pc::pc_time_pit(m);
+        if (now_pit >= pit_deadline) return;
+        int64_t left_ns = int64_t((unsigned __int128)(pit_deadline - now_pit) * 1000000000u / pc::pit_hz);
+        // The last moments are the PC's to sleep exactly.
+        if (left_ns < 1000000) return;
+        int64_t timeout = left_ns;
+        if (auto settle = keys_.settle_time()) {
+            timeout = std::clamp<int64_t>(*settle - pc::host_monotonic_ns(), 0, timeout);
+        }
+        session_->wait_for_input(timeout);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// --display=terminal: the picture in truecolour half blocks on the
+// terminal, scaled to fit it and laid out again when it changes size; the
+// keyboard read raw.
+#pragma once
+#include <memory>
+#include "host/display.h"
+#include "host/terminal_canvas.h"
+#include "host/terminal_key_decoder.h"
+#include "host/terminal_session.h"
+
+namespace host {
+
+class TerminalDisplay final : public Display {
+public:
+    // Null when there is no terminal to draw on.
+    static std::unique_ptr<TerminalDisplay> open(const Options& options);
+
+    void show(const pc::Picture& picture) override;
+    void pump_input(InputSink& sink) override;
+    void wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) override;
+
+private:
+    TerminalDisplay(std::unique_ptr<TerminalSession> session, bool crt_aspect);
+    void follow_resize();
+
+    std::unique_ptr<TerminalSession> session_;
+    bool crt_aspect_;
+    TerminalCanvas canvas_;
+    TerminalKeyDecoder keys_;
+    pc::Picture picture_;   // the one on the terminal
+};
+
+}  // namespace host

@@ -1,0 +1,47 @@
+// The terminal handed over to the picture: raw keyboard input, the
+// alternate screen, no cursor. The terminal is put back as it was however
+// the process ends: by the destructor, at exit, or on SIGTERM, SIGHUP or
+// SIGQUIT (after which the signal goes on to what handled it before). The
+// program's own standard output is held back meanwhile and written after
+// the terminal is put back, so that it lands on the user's screen.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+struct TerminalSize {
+    int columns = 80, rows = 24;
+};
+
+class TerminalSession {
+public:
+    // Takes over the terminal of standard input and output when both are
+    // one, else the controlling terminal; null when there is none.
+    static std::unique_ptr<TerminalSession> open();
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    void write(std::string_view bytes);
+    // What came from the keyboard; empty when nothing waits.
+    std::string read_available();
+    // Waits up to `timeout_ns` for a key; true when one may be read.
+    bool wait_for_input(int64_t timeout_ns);
+
+    TerminalSize size() const;
+    // Whether the terminal changed size (SIGWINCH) since the last call.
+    bool take_resize();
+
+private:
+    TerminalSession(int in_fd, int out_fd, bool own_fd);
+
+    int in_fd_, out_fd_;
+    bool own_fd_;         // a descriptor of the controlling terminal, opened here
+    bool holds_stdout_;   // standard output is a terminal: the program's bytes wait
+    std::string held_output_;   // the program's standard output meanwhile
+};
+
+}  // namespace host

@@ -1,0 +1,59 @@
+#include "pc/machine.h"
+
+#include "pc/console.h"
+#include "pc/rom_font.h"
+#include "pc/video_bios.h"
+
+namespace pc {
+
+Machine* current_machine = nullptr;
+
+namespace {
+
+// BIOS data area fields the power-on self test fills in that a program may
+// look at; the video fields are the mode set's.
+void fill_bios_data_area(Machine& m) {
+    auto word = [&](uint32_t at, uint16_t value) {
+        m.memory[at] = uint8_t(value);
+        m.memory[at + 1] = uint8_t(value >> 8);
+    };
+    word(0x413, 640);        // conventional memory in KiB
+    word(0x41A, 0x001E);     // keyboard buffer head, tail: empty
+    word(0x41C, 0x001E);
+    word(0x480, 0x001E);     // keyboard buffer start and end
+    word(0x482, 0x003E);
+    uint32_t ticks = clock_ticks(m.clock, 0);
+    word(0x46C, uint16_t(ticks));
+    word(0x46E, uint16_t(ticks >> 16));
+}
+
+}  // namespace
+
+void install_machine(const Config& config, HostLink* host, Trace* trace) {
+    // The previous run's PC goes first: its open files with it.
+    if (current_machine) {
+        close_all_files(current_machine->files);
+        delete current_machine;
+        current_machine = nullptr;
+    }
+    auto* m = new Machine();   // value-initialised: RAM, planes and registers all zero
+    m->config = config;
+    current_machine = m;
+
+    start_clock(m->clock, config);
+    fill_bios_data_area(*m);
+    vga_reset(m->vga);
+    hercules_reset(m->mono);
+    // The BIOS's own start-up mode set is not the program's doing: no host
+    // hears of it and no trace records it.
+    install_rom_font(*m);
+    bios_power_on_mode_set(*m, config.start_mode);
+    console_power_on_text(*m);   // the prompt the program was started from
+
+    m->last_access = Access::other;
+    m->interrupts_enabled = true;
+    m->host = host;
+    m->trace = trace;
+}
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+#include "pc/service_call.h"
+
+#include <cstdio>
+
+namespace pc {
+
+Machine& enter_service(Service service) {
+    Machine& m = machine();
+    m.last_access = Access::other;
+    if (m.host) m.host->before_service(m, service);
+    return m;
+}
+
+void trace_service(Machine& m, const std::string& text) {
+    if (!m.trace) return;
+    TraceEvent event;
+    event.kind = TraceEvent::Kind::service;
+    event.text = text;
+    m.trace->record(event);
+}
+
+std::string hex2(uint8_t value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+std::string hex4(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+std::string quoted(const char* text, size_t length) {
+    std::string out = "\"";
+    for (size_t i = 0; i < length; ++i) {
+        auto c = uint8_t(text[i]);
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+            out += "\\x" + hex2(c);
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace pc

@@ -1,0 +1,185 @@
+// The host's command line: where the program's own arguments begin, the
+// option values, and the --keys list.
+#include <gtest/gtest.h>
+
+#include "host/command_line.h"
+#include "host/key_schedule.h"
+#include "host/startup_command_line.h"
+#include "pc/keyboard.h"
+#include "pc/tick_clock.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct SplitCase {
+    const char* name;
+    Strings args;
+    Strings host;
+    Strings program;
+};
+
+class SplitArguments : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitArguments, ProgramPartStartsAtFirstNonOption) {
+    const SplitCase& c = GetParam();
+    host::SplitArguments split = host::split_arguments(c.args);
+    EXPECT_EQ(split.host, c.host);
+    EXPECT_EQ(split.program, c.program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitArguments,
+    testing::Values(
+        SplitCase{"nothing", {}, {}, {}},
+        SplitCase{"file_and_minus_one", {"A.FLC", "-1"}, {}, {"A.FLC", "-1"}},
+        SplitCase{"dash_x_after_file", {"--quiet", "A.FLC", "-x", "--quiet"}, {"--quiet"}, {"A.FLC", "-x", "--quiet"}},
+        SplitCase{"value_in_next_argument", {"--trace", "T.TXT", "A.FLC", "2"}, {"--trace", "T.TXT"}, {"A.FLC", "2"}},
+        SplitCase{"value_after_equals", {"--trace=T.TXT", "A.FLC"}, {"--trace=T.TXT"}, {"A.FLC"}},
+        SplitCase{"value_that_looks_like_a_file", {"--keys", "esc", "--clock", "virtual", "A"},
+                  {"--keys", "esc", "--clock", "virtual"}, {"A"}},
+        SplitCase{"double_dash", {"--quiet", "--", "-1", "3"}, {"--quiet"}, {"-1", "3"}},
+        SplitCase{"double_dash_only_once", {"--", "--", "x"}, {}, {"--", "x"}},
+        SplitCase{"lone_dash_is_a_file", {"-", "1"}, {}, {"-", "1"}},
+        SplitCase{"unknown_option_stays_with_host", {"-x", "A.FLC"}, {"-x"}, {"A.FLC"}},
+        SplitCase{"flag_does_not_take_the_file", {"--quiet", "A.FLC"}, {"--quiet"}, {"A.FLC"}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+using Action = host::ParsedCommandLine::Action;
+
+struct ParseCase {
+    const char* name;
+    Strings args;
+    Action action;
+};
+
+class ParseActions : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseActions, ActionFollowsArguments) {
+    const ParseCase& c = GetParam();
+    host::ParsedCommandLine parsed = host::parse_command_line(c.args);
+    EXPECT_EQ(parsed.action, c.action) << parsed.text;
+    if (c.action == Action::error) {
+        EXPECT_FALSE(parsed.text.empty());
+        EXPECT_EQ(parsed.text.find('\n'), std::string::npos) << "one line: " << parsed.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseActions,
+    testing::Values(
+        ParseCase{"no_arguments_run", {}, Action::run},
+        ParseCase{"help", {"--help"}, Action::help},
+        ParseCase{"short_help", {"-h"}, Action::help},
+        ParseCase{"version", {"--version"}, Action::version},
+        ParseCase{"help_after_file_is_the_programs", {"A.FLC", "--help"}, Action::run},
+        ParseCase{"unknown_long_option", {"--bogus", "A.FLC"}, Action::error},
+        ParseCase{"unknown_short_option", {"-x"}, Action::error},
+        ParseCase{"bad_display", {"--display=vga"}, Action::error},
+        ParseCase{"bad_clock", {"--clock", "fast"}, Action::error},
+        ParseCase{"bad_console", {"--console=vt100"}, Action::error},
+        ParseCase{"clock_start_past_midnight", {"--clock-start=1573040"}, Action::error},
+        ParseCase{"clock_start_not_a_number", {"--clock-start=noon"}, Action::error},
+        ParseCase{"bad_start_mode", {"--start-mode=1G"}, Action::error},
+        ParseCase{"start_mode_too_long", {"--start-mode=103"}, Action::error},
+        ParseCase{"bad_key_name", {"--keys=esc,foo"}, Action::error},
+        ParseCase{"bad_key_time", {"--keys=esc@5x"}, Action::error},
+        ParseCase{"value_missing", {"--trace"}, Action::error},
+        ParseCase{"flag_with_value", {"--quiet=3"}, Action::error}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(ParseCommandLine, ValuesReachTheOptions) {
+    host::ParsedCommandLine parsed = host::parse_command_line(
+        {"--display=none", "--clock", "virtual", "--clock-start=1000", "--keys=esc", "--keys", "a@2p",
+         "--trace", "t.txt", "--snapshot=s.png", "--snapshot-exit", "e.png", "--frames=out", "--start-mode=13h",
+         "--console=plain", "--quiet", "ANIM.FLC", "-1", "extra"});
+    ASSERT_EQ(parsed.action, Action::run) << parsed.text;
+    const host::Options& o = parsed.options;
+    EXPECT_EQ(o.display, host::DisplayKind::none);
+    EXPECT_EQ(o.clock, pc::ClockKind::virtual_time);
+    EXPECT_EQ(o.clock_start_ticks, 1000u);
+    ASSERT_EQ(o.keys.size(), 2u);
+    EXPECT_EQ(o.keys[1].poll, 2u);
+    EXPECT_EQ(o.trace_path, "t.txt");
+    EXPECT_EQ(o.snapshot_path, "s.png");
+    EXPECT_EQ(o.snapshot_exit_path, "e.png");
+    EXPECT_EQ(o.frames_dir, "out");
+    EXPECT_EQ(o.start_mode, 0x13);
+    EXPECT_EQ(o.console, host::ConsoleChoice::plain);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.program_args, (Strings{"ANIM.FLC", "-1", "extra"}));
+}
+
+TEST(ParseCommandLine, Defaults) {
+    host::ParsedCommandLine parsed = host::parse_command_line({"A.FLC"});
+    ASSERT_EQ(parsed.action, Action::run);
+    const host::Options& o = parsed.options;
+    EXPECT_EQ(o.display, host::DisplayKind::auto_select);
+    EXPECT_EQ(o.clock, pc::ClockKind::real);
+    EXPECT_FALSE(o.clock_start_ticks);
+    EXPECT_EQ(o.start_mode, 0x03);
+    EXPECT_EQ(o.console, host::ConsoleChoice::from_stdout);
+    EXPECT_TRUE(o.keys.empty());
+}
+
+TEST(ParseCommandLine, StartModeForms) {
+    for (const char* text : {"13", "13h", "0x13", "0X13", "13H"}) {
+        auto parsed = host::parse_command_line({std::string("--start-mode=") + text});
+        ASSERT_EQ(parsed.action, Action::run) << text << ": " << parsed.text;
+        EXPECT_EQ(parsed.options.start_mode, 0x13) << text;
+    }
+}
+
+// ---- --keys ----
+
+using At = host::ScheduledKey::At;
+
+struct KeyCase {
+    const char* list;
+    std::vector<host::ScheduledKey> keys;
+};
+
+host::ScheduledKey at_start(uint16_t key) { return {key, At::start, 0, 0}; }
+host::ScheduledKey at_pit(uint16_t key, uint64_t pit) { return {key, At::pit, pit, 0}; }
+host::ScheduledKey at_poll(uint16_t key, uint32_t poll) { return {key, At::poll, 0, poll}; }
+
+class KeyList : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyList, Parses) {
+    EXPECT_EQ(host::parse_key_list(GetParam().list), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyList,
+    testing::Values(
+        KeyCase{"", {}},
+        KeyCase{"esc", {at_start(pc::keys::esc)}},
+        KeyCase{"enter,space,tab,backspace",
+                {at_start(0x1C0D), at_start(0x3920), at_start(0x0F09), at_start(0x0E08)}},
+        KeyCase{"a,z,A,q", {at_start(0x1E61), at_start(0x2C7A), at_start(0x1E41), at_start(0x1071)}},
+        KeyCase{"1,9,0", {at_start(0x0231), at_start(0x0A39), at_start(0x0B30)}},
+        KeyCase{"f1,f10,f11,F12", {at_start(0x3B00), at_start(0x4400), at_start(0x8500), at_start(0x8600)}},
+        KeyCase{"ESC@10p", {at_poll(pc::keys::esc, 10)}},
+        KeyCase{"esc@40t", {at_pit(pc::keys::esc, 40 * pc::pit_per_tick)}},
+        KeyCase{"esc@2.5s", {at_pit(pc::keys::esc, 2982955)}},
+        KeyCase{"space@0s,esc@1s", {at_pit(0x3920, 0), at_pit(pc::keys::esc, pc::pit_hz)}}));
+
+TEST(KeyList, RejectsWithTheItemNamed) {
+    for (const char* bad : {"escape", "esc,", ",esc", "esc@", "esc@p", "esc@0p", "esc@-1s", "esc@1.5t",
+                            "esc@3", "f0", "f13", "f01", "ab", "!", "esc@1e9999s"}) {
+        try {
+            host::parse_key_list(bad);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const host::KeyListError& e) {
+            EXPECT_NE(std::string(e.what()).find("--keys"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(StartupCommandLine, ShowsAPromptAndTheArguments) {
+    EXPECT_EQ(host::startup_command_line({}), "C:\\>FLICPLAY");
+    EXPECT_EQ(host::startup_command_line({"ANIM.FLC", "-1"}), "C:\\>FLICPLAY ANIM.FLC -1");
+    EXPECT_EQ(host::startup_command_line({"MY FILE.FLC"}), "C:\\>FLICPLAY \"MY FILE.FLC\"");
+}
+
+}  // namespace

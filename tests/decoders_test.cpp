@@ -1,0 +1,393 @@
+// The chunk decoders, each driven over a stream opened on its chunk body,
+// compared pixel for pixel with what the body describes; and a whole
+// program run that plays a small animation made of every chunk kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "flic/decoders.h"
+#include "pc/machine.h"
+#include "pc/picture.h"
+#include "support/decoder_bench.h"
+#include "support/run_fixture.h"
+#include "video/video_state.h"
+
+namespace {
+
+using flicw::Bytes;
+using Lines = std::vector<std::string>;
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes word(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
+Bytes repeat(size_t n, uint8_t v) { return Bytes(n, v); }
+Bytes counting(size_t n, uint8_t first = 0) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(first + i);
+    return b;
+}
+
+// ---- Drawing decoders: the whole page compared with the expectation ----
+
+struct DrawCase {
+    const char* name;
+    void (*decoder)();
+    uint16_t width, height;
+    Bytes body;
+    uint8_t background;                                  // page colour before the chunk
+    std::map<int, std::vector<uint8_t>> rows;            // row -> columns 0.. as they must end
+    int32_t consumed;                                    // body bytes the decoder reads
+    bool stays_on_page = true;                           // nothing written below the page
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawingDecoder : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawingDecoder, DrawsExactlyTheDescribedPixels) {
+    const DrawCase& c = GetParam();
+    fixture::DecoderBench bench(c.body, c.width, c.height);
+    fixture::fill_planar_page(bench.machine(), c.background);
+    bench.run(c.decoder, false);
+    EXPECT_EQ(bench.consumed(), c.consumed);
+
+    std::vector<uint8_t> expected(320 * 200, c.background);
+    for (const auto& [y, columns] : c.rows)
+        std::copy(columns.begin(), columns.end(), expected.begin() + y * 320);
+
+    pc::Picture picture = bench.picture();
+    ASSERT_EQ(picture.width, 320);
+    ASSERT_EQ(picture.height, 200);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t want = expected[y * 320 + x];
+            if (bench.pixel(x, y) != want || picture.pixels[y * 320 + x] != want) {
+                if (++wrong <= 10)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): planes "
+                                  << int(bench.pixel(x, y)) << ", picture "
+                                  << int(picture.pixels[y * 320 + x]) << ", want " << int(want);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Nothing below the visible page was written either.
+    if (c.stays_on_page)
+        for (const auto& plane : bench.machine().vga.planes)
+        EXPECT_EQ(std::count(plane.begin() + 16000, plane.end(), 0), 65536 - 16000);
+}
+
+std::vector<uint8_t> alternating(size_t n, uint8_t a, uint8_t b) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = i % 2 ? b : a;
+    return v;
+}
+
+std::vector<uint8_t> with(std::vector<uint8_t> row, std::map<int, uint8_t> changes) {
+    for (auto [x, v] : changes) {
+        if (row.size() <= size_t(x)) row.resize(x + 1, 0);
+        row[x] = v;
+    }
+    return row;
+}
+
+const std::vector<uint8_t> zeros10(10, 0);
+
+// A DELTA_FLC row far down: 250 rows skipped, a 128-word repeat packet and a
+// literal one; then skips that wrap the row number round to row 5.
+const Bytes flc_wrapping_body = cat({word(2), word(0x10000 - 250), word(2), {0, 0x80, 1, 2},
+                                     {0, 2, 3, 4, 5, 6}, word(0xC000), word(0xC000), word(0xC000),
+                                     word(0x10000 - 16138), word(1), {2, 1, 9, 10}});
+
+const Bytes flc_high_count_body = [] {
+    Bytes b = cat({word(1), word(0x4001)});
+    for (int i = 0; i < 16384; ++i) b.insert(b.end(), {0, 0});
+    return cat({b, {3, 1, 11, 12}});
+}();
+
+// BYTE_RUN rows wider than the staging buffer: 16 runs of 127 and a 128-byte
+// literal that ends 120 bytes past the buffer.
+const Bytes byte_run_overlong_body = [] {
+    Bytes b = {0};
+    for (int i = 0; i < 16; ++i) b.insert(b.end(), {127, uint8_t(i + 1)});
+    b.push_back(0x80);
+    Bytes lit = counting(128, 100);
+    return cat({b, lit});
+}();
+
+std::map<int, std::vector<uint8_t>> spread_rows(const std::vector<uint8_t>& pixels) {
+    std::map<int, std::vector<uint8_t>> rows;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        auto& row = rows[int(i / 320)];
+        row.push_back(pixels[i]);
+    }
+    return rows;
+}
+
+std::vector<uint8_t> byte_run_overlong_pixels() {
+    std::vector<uint8_t> p;
+    for (int i = 0; i < 16; ++i) p.insert(p.end(), 127, uint8_t(i + 1));
+    for (int i = 0; p.size() < 2040; ++i) p.push_back(uint8_t(100 + i));
+    return p;
+}
+
+std::vector<uint8_t> counting_pixels(size_t n, uint8_t first = 0) {
+    Bytes b = counting(n, first);
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, DrawingDecoder,
+    ::testing::Values(
+        // BYTE_RUN
+        DrawCase{"ByteRunIgnoresCountAndHidesOverrun", decode_byte_run, 10, 1,
+                 {99, 3, 7, 0xFC, 1, 2, 3, 4, 5, 9}, 0, {{0, {7, 7, 7, 1, 2, 3, 4, 9, 9, 9}}}, 10},
+        DrawCase{"ByteRunZeroCountConsumesItsValue", decode_byte_run, 10, 1,
+                 {1, 0, 55, 0xFE, 1, 2, 8, 3}, 0, {{0, {1, 2, 3, 3, 3, 3, 3, 3, 3, 3}}}, 8},
+        DrawCase{"ByteRunNextRowStartsAtBufferStart", decode_byte_run, 4, 2,
+                 {0, 6, 5, 0, 0xFF, 1, 3, 2}, 0, {{0, {5, 5, 5, 5}}, {1, {1, 2, 2, 2}}}, 8},
+        DrawCase{"ByteRunLiteral128", decode_byte_run, 128, 1, cat({{0, 0x80}, counting(128, 1)}),
+                 0, {{0, counting_pixels(128, 1)}}, 130},
+        DrawCase{"ByteRunTallFrameClippedAtTheBottom", decode_byte_run, 2, 300,
+                 [] { Bytes b; for (int y = 0; y < 300; ++y) b.insert(b.end(), {1, 2, uint8_t(y)}); return b; }(),
+                 0, [] { std::map<int, std::vector<uint8_t>> r; for (int y = 0; y < 200; ++y) r[y] = {uint8_t(y), uint8_t(y)}; return r; }(),
+                 900},
+        DrawCase{"ByteRunRowWiderThanTheBuffer", decode_byte_run, 2040, 1, byte_run_overlong_body, 0,
+                 spread_rows(byte_run_overlong_pixels()), int32_t(byte_run_overlong_body.size())},
+        DrawCase{"ByteRunZeroHeight", decode_byte_run, 320, 0, {1, 2, 3}, 6, {}, 0},
+        // FLI_COPY
+        DrawCase{"FliCopyRowByRow", decode_fli_copy, 8, 3, counting(24, 1), 0,
+                 {{0, counting_pixels(8, 1)}, {1, counting_pixels(8, 9)}, {2, counting_pixels(8, 17)}},
+                 24},
+        DrawCase{"FliCopyWiderThanTheScreenSpillsDown", decode_fli_copy, 330, 1, counting(330, 1), 0,
+                 {{0, counting_pixels(320, 1)}, {1, counting_pixels(10, 65)}}, 330},
+        DrawCase{"FliCopyWiderThanTheBuffer", decode_fli_copy, 2100, 1, counting(2100, 3), 0,
+                 spread_rows(counting_pixels(2048, 3)), 2100},
+        // BLACK
+        DrawCase{"BlackClearsOnlyTheFrameArea", decode_black, 8, 4, {}, 7,
+                 {{0, std::vector<uint8_t>(8, 0)}, {1, std::vector<uint8_t>(8, 0)},
+                  {2, std::vector<uint8_t>(8, 0)}, {3, std::vector<uint8_t>(8, 0)}},
+                 0},
+        DrawCase{"BlackClearsTheWholePage", decode_black, 320, 200, {}, 7,
+                 [] { std::map<int, std::vector<uint8_t>> r; for (int y = 0; y < 200; ++y) r[y] = std::vector<uint8_t>(320, 0); return r; }(),
+                 0},
+        // DELTA_FLI
+        DrawCase{"DeltaFliPackets", decode_delta_fli, 10, 3,
+                 cat({word(1), word(2), {2, 2, 3, 1, 2, 3, 1, 0xFD, 9}, {0}}), 0,
+                 {{1, {0, 0, 1, 2, 3, 0, 9, 9, 9, 0}}}, 14},
+        DrawCase{"DeltaFliRepeat128", decode_delta_fli, 320, 1, cat({word(0), word(1), {1, 0, 0x80, 7}}),
+                 0, {{0, std::vector<uint8_t>(128, 7)}}, 8},
+        DrawCase{"DeltaFliZeroCountStillSkips", decode_delta_fli, 10, 1,
+                 cat({word(0), word(1), {2, 5, 0, 1, 1, 4}}), 0, {{0, with(zeros10, {{6, 4}})}}, 10},
+        DrawCase{"DeltaFliNoLines", decode_delta_fli, 10, 10, cat({word(3), word(0), {1, 0, 1, 9}}), 0,
+                 {}, 4},
+        DrawCase{"DeltaFliBelowTheScreen", decode_delta_fli, 10, 10,
+                 cat({word(250), word(2), {1, 0, 2, 1, 2}, {1, 0, 0xFE, 3}}), 0, {}, 13},
+        // DELTA_FLC
+        DrawCase{"DeltaFlcSkipLastPixelAndPackets", decode_delta_flc, 9, 4,
+                 cat({word(2), word(0xFFFE), word(0x804D), word(2), {1, 2, 1, 2, 3, 4},
+                      {1, 0xFE, 5, 6}, word(0)}),
+                 0, {{2, {0, 1, 2, 3, 4, 0, 5, 6, 5, 6}}}, 20},
+        DrawCase{"DeltaFlcLastPixelAlone", decode_delta_flc, 9, 1, cat({word(1), word(0x8041), word(0)}),
+                 0, {{0, with(std::vector<uint8_t>(9, 0), {{8, 0x41}})}}, 6},
+        DrawCase{"DeltaFlcRepeat128Words", decode_delta_flc, 320, 1, cat({word(1), word(1), {0, 0x80, 7, 8}}),
+                 0, {{0, alternating(256, 7, 8)}}, 8},
+        DrawCase{"DeltaFlcZeroCountStillSkips", decode_delta_flc, 10, 1,
+                 cat({word(1), word(2), {5, 0}, {1, 1, 4, 5}}), 0, {{0, with(zeros10, {{6, 4}, {7, 5}})}},
+                 10},
+        DrawCase{"DeltaFlcRowsBelowAndWrapped", decode_delta_flc, 10, 10, flc_wrapping_body, 0,
+                 {{5, {0, 0, 9, 10}}}, int32_t(flc_wrapping_body.size())},
+        DrawCase{"DeltaFlcWord4001IsAPacketCount", decode_delta_flc, 10, 1, flc_high_count_body, 0,
+                 {{0, with(zeros10, {{3, 11}, {4, 12}})}}, int32_t(flc_high_count_body.size())},
+        DrawCase{"DeltaFlcNoLines", decode_delta_flc, 10, 10, cat({word(0), word(1), {0, 1, 1, 1}}), 0,
+                 {}, 2},
+        // Bodies cut off by the end of the file: the missing bytes read FFh.
+        DrawCase{"FliCopyCutShort", decode_fli_copy, 4, 2, {1, 2, 3}, 0,
+                 {{0, {1, 2, 3, 0xFF}}, {1, {0xFF, 0xFF, 0xFF, 0xFF}}}, 3},
+        DrawCase{"ByteRunCutShortFillsTheScreen", decode_byte_run, 320, 65535,
+                 {0, 0x7F, 1, 0x7F, 2, 0x42, 3, 0, 0x10, 4}, 0,
+                 [] {
+                     std::map<int, std::vector<uint8_t>> r;
+                     std::vector<uint8_t> row0(127, 1);
+                     row0.insert(row0.end(), 127, 2);
+                     row0.insert(row0.end(), 66, 3);
+                     r[0] = row0;
+                     r[1] = std::vector<uint8_t>(16, 4);
+                     r[1].resize(320, 0xFF);
+                     for (int y = 2; y < 200; ++y) r[y] = std::vector<uint8_t>(320, 0xFF);
+                     return r;
+                 }(),
+                 10},
+        DrawCase{"DeltaFlcCutShortEnds", decode_delta_flc, 10, 10, cat({word(5), word(1), {0, 1, 1, 2}}),
+                 0, {{0, {1, 2}}}, 8},
+        DrawCase{"DeltaFliCutShortBelowTheScreen", decode_delta_fli, 10, 10, cat({word(300), word(0xFFFF)}),
+                 0,
+                 // Past the end each row record is 255 packets of one FFh pixel at
+                 // columns 255, 511, ...; the rows wrap round to 0-199.
+                 [] {
+                     std::vector<uint8_t> page(320 * 200, 0);
+                     for (int y = 0; y < 200; ++y) {
+                         for (int k = 1; k <= 255; ++k) {
+                             uint32_t x = 256 * k - 1;
+                             uint32_t offset = (y * 80 + x / 4) & 0xFFFF;
+                             uint32_t pos = offset * 4 + (x & 3);
+                             if (pos < page.size()) page[pos] = 0xFF;
+                         }
+                     }
+                     return spread_rows(page);
+                 }(),
+                 4, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Palette decoders ----
+
+struct PaletteCase {
+    const char* name;
+    void (*decoder)();
+    Bytes body;
+    Lines index_writes;                              // 3C8h writes, in order
+    std::map<int, std::array<uint8_t, 3>> entries;   // DAC entries after the chunk
+};
+
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
+
+class PaletteDecoder : public ::testing::TestWithParam<PaletteCase> {};
+
+std::string index_line(int index) {
+    char line[16];
+    std::snprintf(line, sizeof line, "out8 3C8 %02X", index);
+    return line;
+}
+
+TEST_P(PaletteDecoder, LoadsTheDacThroughItsOwnIndexAdvance) {
+    const PaletteCase& c = GetParam();
+    fixture::DecoderBench bench(c.body, 320, 200);
+    const auto before = bench.machine().vga.dac;
+    bench.run(c.decoder);
+    Lines index_writes;
+    for (const std::string& l : bench.lines)
+        if (l.rfind("out8 3C8", 0) == 0) index_writes.push_back(l);
+    EXPECT_EQ(index_writes, c.index_writes);
+    // Registers the chunk does not name keep what they held.
+    for (int entry = 0; entry < 256; ++entry) {
+        auto named = c.entries.find(entry);
+        EXPECT_EQ(bench.machine().vga.dac[entry], named == c.entries.end() ? before[entry] : named->second)
+            << "entry " << entry;
+    }
+    // The retrace wait comes once, before the first packet.
+    size_t first_index = std::find_if(bench.lines.begin(), bench.lines.end(),
+                                      [](const std::string& l) { return l.rfind("out8 3C8", 0) == 0; }) -
+                         bench.lines.begin();
+    size_t retrace_reads = 0;
+    for (size_t i = 0; i < bench.lines.size(); ++i) {
+        if (bench.lines[i].rfind("in8 3DA", 0) != 0) continue;
+        ++retrace_reads;
+        EXPECT_LT(i, first_index) << bench.lines[i];
+    }
+    EXPECT_GE(retrace_reads, 1u);
+}
+
+Bytes full_palette_body() {
+    Bytes b = cat({word(1), {0, 0}, {4, 8, 12, 252, 253, 255}});
+    b.resize(2 + 2 + 768, 0);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, PaletteDecoder,
+    ::testing::Values(
+        PaletteCase{"Color256AllRegistersShifted", decode_color_256, full_palette_body(), {index_line(0)},
+                    [] {
+                        std::map<int, std::array<uint8_t, 3>> e;
+                        for (int i = 2; i < 256; ++i) e[i] = {0, 0, 0};
+                        e[0] = {1, 2, 3};
+                        e[1] = {63, 63, 63};
+                        return e;
+                    }()},
+        PaletteCase{"Color64Unchanged", decode_color_64, cat({word(1), {7, 1, 63, 64, 255}}),
+                    {index_line(7)}, {{7, {63, 64 & 0x3F, 255 & 0x3F}}}},
+        PaletteCase{"SkipsCountFromTheRegisterAfter", decode_color_64,
+                    cat({word(2), {2, 2, 1, 1, 1, 2, 2, 2}, {1, 1, 3, 3, 3}}),
+                    {index_line(2), index_line(5)},
+                    {{2, {1, 1, 1}}, {3, {2, 2, 2}}, {5, {3, 3, 3}}}},
+        PaletteCase{"SkipsWrap", decode_color_256, cat({word(2), {250, 1, 40, 40, 40}, {10, 1, 80, 80, 80}}),
+                    {index_line(250), index_line(5)}, {{250, {10, 10, 10}}, {5, {20, 20, 20}}}},
+        PaletteCase{"ThreePackets", decode_color_64,
+                    cat({word(3), {0, 1, 1, 1, 1}, {0, 1, 2, 2, 2}, {0, 1, 3, 3, 3}}),
+                    {index_line(0), index_line(1), index_line(2)},
+                    {{0, {1, 1, 1}}, {1, {2, 2, 2}}, {2, {3, 3, 3}}}},
+        PaletteCase{"NoPackets", decode_color_256, cat({word(0), {0, 1, 9, 9, 9}}), {}, {}},
+        PaletteCase{"CutShortEndsWithEveryRegisterWhite", decode_color_256, cat({word(0xFFFF), {0, 1, 4}}),
+                    // Past the end: skip 255, count 255, all FFh, twice, which
+                    // reaches every register.
+                    {index_line(0), index_line(0), index_line(0xFE)},
+                    [] {
+                        std::map<int, std::array<uint8_t, 3>> e;
+                        for (int i = 0; i < 256; ++i) e[i] = {63, 63, 63};
+                        return e;
+                    }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PaletteDecoders, Color64WritesComponentsAsTheyStand) {
+    fixture::DecoderBench bench(cat({word(1), {0, 1, 63, 64, 255}}), 320, 200);
+    bench.run(decode_color_64);
+    auto at = std::find(bench.lines.begin(), bench.lines.end(), "out8 3C8 00");
+    ASSERT_NE(at, bench.lines.end());
+    EXPECT_EQ(Lines(at + 1, bench.lines.end()), (Lines{"out8 3C9 3F", "out8 3C9 40", "out8 3C9 FF"}));
+}
+
+TEST(PaletteDecoders, NoRetraceWaitWhenTheModeAsksNone) {
+    fixture::DecoderBench bench(cat({word(1), {0, 1, 1, 2, 3}}), 320, 200);
+    video_state.retrace_wait = 0;
+    bench.run(decode_color_64);
+    for (const std::string& l : bench.lines) EXPECT_NE(l.rfind("in8 3DA", 0), 0u) << l;
+}
+
+// ---- A whole program: the decoders as the player calls them ----
+
+TEST(DecodersInPlayback, EachFrameShowsItsChunks) {
+    flicw::FlicFile file;
+    file.header.magic = flicw::flc_magic;
+    file.header.width = 8;
+    file.header.height = 2;
+    Bytes palette = cat({word(1), {0, 3}, {0, 0, 0, 252, 0, 0, 0, 252, 0}});
+    Bytes byte_run = {0, 8, 1, 0, 0xFC, 2, 2, 2, 2, 4, 1};
+    file.add_frame({.chunks = {{flicw::chunk_type::color_256, palette}, {flicw::chunk_type::byte_run, byte_run}}});
+    file.add_frame({.chunks = {{flicw::chunk_type::delta_flc, cat({word(1), word(1), {3, 1, 0, 0}})}}});
+    file.add_frame({.chunks = {{flicw::chunk_type::black, {}}, {flicw::chunk_type::pstamp, {1, 2, 3}}}});
+
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<pc::Rgb> colour1;
+    fixture::RunSpec spec;
+    spec.flic = file.bytes();
+    spec.record_trace = false;
+    spec.on_service = [&](pc::Machine& m, pc::Service s) {
+        if (s != pc::Service::keyboard_check) return;
+        pc::Picture p;
+        pc::render_picture(m, p);
+        std::vector<uint8_t> area;
+        for (int y = 0; y < 3; ++y)
+            area.insert(area.end(), p.pixels.begin() + y * p.width, p.pixels.begin() + y * p.width + 8);
+        frames.push_back(area);
+        colour1.push_back(p.palette[1]);
+    };
+    fixture::RunResult r = fixture::run(spec);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(frames.size(), 3u);
+    const std::vector<uint8_t> first = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(frames[0], first);
+    std::vector<uint8_t> second = first;
+    second[3] = second[4] = 0;
+    EXPECT_EQ(frames[1], second);
+    EXPECT_EQ(frames[2], std::vector<uint8_t>(24, 0));
+    EXPECT_EQ(colour1[0], (pc::Rgb{255, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The host's outputs and key schedule, end to end through flicplay_main:
+// keys end playback at the right frame end, PNGs hold the adapter's indices
+// and palette, files appear only when complete, and the exit status tells a
+// host mistake (2) from a failed output (3) and from the program's own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "host/command_line.h"
+#include "host/picture_outputs.h"
+#include "host/png_writer.h"
+#include "host/trace_file.h"
+#include "pc/picture.h"
+#include "support/png_read.h"
+#include "support/run_fixture.h"
+#include "support/temp_dir.h"
+#include "tools/flic_encoders.h"
+#include "tools/flic_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+// flicplay_main in this process, in `dir`, on the virtual clock.
+int flicplay_in(const fs::path& dir, Strings args) {
+    args.insert(args.begin(), {"flicplay", "--clock=virtual", "--display=none"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    fixture::ScopedCurrentDirectory cd(dir);
+    return host::flicplay_main(int(args.size()), argv.data());
+}
+
+size_t files_in(const fs::path& dir) {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) n += entry.is_regular_file() ? 1 : 0;
+    return n;
+}
+
+struct Scratch {
+    fixture::TempDir dir;
+    Scratch() { dir.write("CHUNK.NFO", std::string("CHUNK\r\n")); }
+};
+
+// ---- keys: which frame end sees Esc ----
+
+struct KeysCase {
+    const char* name;
+    const char* keys;
+    size_t frame_ends;
+};
+
+class KeySchedule : public testing::TestWithParam<KeysCase> {};
+
+TEST_P(KeySchedule, EscEndsPlaybackAtTheExpectedFrameEnd) {
+    Scratch s;
+    // One tick a frame (55 ms), so that ticks and frame ends line up.
+    s.dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 4, 55));
+    int status = flicplay_in(s.dir.path(), {"--quiet", "--frames=out", std::string("--keys=") + GetParam().keys,
+                                            "ANIM.FLC", "0"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(files_in(s.dir.file("out")), GetParam().frame_ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeySchedule,
+    testing::Values(KeysCase{"esc_at_start", "esc", 1},
+                    KeysCase{"two_keys_then_esc", "a,space,esc", 3},
+                    KeysCase{"esc_at_fifth_poll", "esc@5p", 5},
+                    KeysCase{"other_key_at_poll_does_not_end", "a@1p,esc@2p", 2},
+                    KeysCase{"esc_at_third_tick", "esc@3t", 4},
+                    KeysCase{"esc_after_a_tenth_of_a_second", "esc@0.1s", 3},
+                    KeysCase{"order_of_moments_not_of_the_list", "esc@9p,a@1p,b@2p,esc@3p", 3}),
+    [](const testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
+
+// ---- pictures ----
+
+// 320x200 indices and a palette, one FLI_COPY frame.
+struct PatternFlic {
+    flicw::Bytes pixels = flicw::Bytes(320 * 200);
+    std::vector<flicw::Rgb> palette = std::vector<flicw::Rgb>(256);
+    PatternFlic() {
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i % 320) ^ (i / 320) * 3);
+        for (size_t i = 0; i < 256; ++i) palette[i] = {uint8_t(i % 64), uint8_t(63 - i % 64), uint8_t(i / 4)};
+    }
+    flicw::Bytes bytes() const {
+        flicw::FlicFile f;
+        f.header.magic = flicw::fli_magic;
+        f.add_frame(flicw::Frame{.chunks = {flicw::color_64_full(palette), flicw::fli_copy(pixels)}});
+        return f.bytes();
+    }
+};
+
+TEST(Snapshot, HoldsTheFramesIndicesAndPalette) {
+    Scratch s;
+    PatternFlic flic;
+    s.dir.write("ANIM.FLI", flic.bytes());
+    ASSERT_EQ(flicplay_in(s.dir.path(), {"--quiet", "--snapshot=last.png", "--snapshot-exit=exit.png", "ANIM.FLI", "1"}),
+              0);
+    auto last = fixture::read_indexed_png(s.dir.file("last.png").string());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->width, 320);
+    EXPECT_EQ(last->height, 200);
+    EXPECT_TRUE(last->pixels == flic.pixels);
+    for (size_t i = 0; i < 256; ++i) {
+        pc::Rgb want{pc::dac_to_8bit(flic.palette[i][0]), pc::dac_to_8bit(flic.palette[i][1]),
+                     pc::dac_to_8bit(flic.palette[i][2])};
+        ASSERT_EQ(last->palette[i], want) << "palette entry " << i;
+    }
+    // At exit the text mode is back: a different picture altogether.
+    auto exit = fixture::read_indexed_png(s.dir.file("exit.png").string());
+    ASSERT_TRUE(exit);
+    EXPECT_NE(exit->width, 320);
+    EXPECT_EQ(files_in(s.dir.path()), 4u) << "no temporary file left behind";
+}
+
+TEST(Snapshot, WithoutAFrameEndIsThePictureAtExit) {
+    fixture::TempDir dir;   // no CHUNK.NFO: status 1, nothing played
+    EXPECT_EQ(flicplay_in(dir.path(), {"--quiet", "--snapshot=s.png", "--snapshot-exit=e.png", "A.FLC"}), 1);
+    auto snap = fixture::read_indexed_png(dir.file("s.png").string());
+    auto exit = fixture::read_indexed_png(dir.file("e.png").string());
+    ASSERT_TRUE(snap && exit);
+    EXPECT_TRUE(*snap == *exit);
+}
+
+TEST(PngWriter, RoundTripsAnyPicture) {
+    fixture::TempDir dir;
+    pc::Picture p;
+    p.width = 7;
+    p.height = 3;
+    for (int i = 0; i < 21; ++i) p.pixels.push_back(uint8_t(i * 12));
+    for (int i = 0; i < 256; ++i) p.palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+    std::string error;
+    ASSERT_TRUE(host::write_png(dir.file("p.png"), p, error)) << error;
+    auto back = fixture::read_indexed_png(dir.file("p.png").string());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == p);
+}
+
+TEST(PngWriter, FailureLeavesNothing) {
+    fixture::TempDir dir;
+    pc::Picture p;
+    p.width = p.height = 1;
+    p.pixels = {0};
+    std::string error;
+    EXPECT_FALSE(host::write_png(dir.file("missing/p.png"), p, error));
+    EXPECT_FALSE(error.empty());
+    pc::Picture empty;
+    EXPECT_FALSE(host::write_png(dir.file("e.png"), empty, error));
+    EXPECT_EQ(files_in(dir.path()), 0u);
+}
+
+TEST(PictureOutputs, FramesStopAtTheFirstFailureAndSayWhich) {
+    fixture::TempDir dir;
+    host::Options o;
+    o.frames_dir = dir.file("frames").string();
+    fs::create_directory(o.frames_dir);
+    host::PictureOutputs outputs(o);
+    pc::Picture p;
+    p.width = p.height = 2;
+    p.pixels = {1, 2, 3, 4};
+    outputs.frame_end(p);
+    fs::remove_all(o.frames_dir);   // as a vanished or full disk would
+    outputs.frame_end(p);
+    fs::create_directory(o.frames_dir);
+    outputs.frame_end(p);
+    EXPECT_EQ(outputs.frames_written(), 1u);
+    auto failures = outputs.finish();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("00002.png"), std::string::npos) << failures[0];
+    EXPECT_EQ(files_in(o.frames_dir), 0u) << "no frame after a hole";
+}
+
+TEST(TraceFile, AppearsOnlyWhenFinished) {
+    fixture::TempDir dir;
+    host::TraceFile trace(dir.file("t.txt"));
+    ASSERT_TRUE(trace.opened());
+    pc::TraceEvent e;
+    e.kind = pc::TraceEvent::Kind::port_out;
+    e.port = 0x3C8;
+    trace.trace().record(e);
+    EXPECT_FALSE(fs::exists(dir.file("t.txt")));
+    std::string error;
+    ASSERT_TRUE(trace.finish(error)) << error;
+    std::ifstream in(dir.file("t.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), pc::Trace::format(e, 1) + "\n");
+    EXPECT_EQ(files_in(dir.path()), 1u);
+}
+
+TEST(TraceFile, RecordsTheRunsFrameEnds) {
+    Scratch s;
+    s.dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 3, 0));
+    ASSERT_EQ(flicplay_in(s.dir.path(), {"--quiet", "--trace=t.txt", "ANIM.FLC", "2"}), 0);
+    std::ifstream in(s.dir.file("t.txt"));
+    size_t polls = 0;
+    for (std::string line; std::getline(in, line);) polls += line.rfind("int16 01", 0) == 0;
+    EXPECT_EQ(polls, 6u);
+}
+
+// ---- the real binary: exit status, stderr, stdout ----
+
+struct Command {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Command flicplay_binary(const fixture::TempDir& dir, const std::string& args) {
+    std::string command = "cd '" + dir.path().string() + "' && '" FLICPLAY_BINARY "' --clock=virtual " + args +
+                          " >stdout.txt 2>stderr.txt </dev/null";
+    Command c;
+    int raw = std::system(command.c_str());
+    c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    c.out = slurp(dir.file("stdout.txt"));
+    c.err = slurp(dir.file("stderr.txt"));
+    fs::remove(dir.file("stdout.txt"));
+    fs::remove(dir.file("stderr.txt"));
+    return c;
+}
+
+struct StatusCase {
+    const char* name;
+    bool marker;
+    const char* args;
+    int status;
+    const char* stderr_has;   // "" : stderr stays empty
+};
+
+class ExitStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, AndOneClearLine) {
+    const StatusCase& c = GetParam();
+    fixture::TempDir dir;
+    if (c.marker) dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 2, 0));
+    dir.write("NOTFLIC.FLC", std::string(200, 'x'));
+    Command r = flicplay_binary(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (*c.stderr_has) {
+        EXPECT_NE(r.err.find(c.stderr_has), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    } else {
+        EXPECT_EQ(r.err, "");
+    }
+    if (c.status == 2) EXPECT_EQ(files_in(dir.path()), c.marker ? 3u : 2u) << "nothing created";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExitStatus,
+    testing::Values(
+        StatusCase{"played", true, "ANIM.FLC 1", 0, ""},
+        StatusCase{"unknown_option", true, "--fast ANIM.FLC", 2, "--fast"},
+        StatusCase{"bad_keys", true, "--keys=esc@soon ANIM.FLC", 2, "--keys"},
+        StatusCase{"snapshot_folder_missing", true, "--snapshot=no/s.png ANIM.FLC", 2, "no/s.png"},
+        StatusCase{"trace_folder_missing", true, "--trace=no/t.txt ANIM.FLC", 2, "no/t.txt"},
+        StatusCase{"frames_in_a_file", true, "--frames=ANIM.FLC/x ANIM.FLC", 2, "ANIM.FLC/x"},
+        StatusCase{"no_marker", false, "ANIM.FLC 1", 1, "CHUNK.NFO"},
+        StatusCase{"no_marker_quiet", false, "--quiet ANIM.FLC 1", 1, ""},
+        StatusCase{"animation_missing", true, "GONE.FLC 1", 0, "cannot open GONE.FLC"},
+        StatusCase{"not_a_flic", true, "NOTFLIC.FLC 1", 0, "not a FLIC file"},
+        StatusCase{"no_file_given", true, "", 0, "no animation file"}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+TEST(ExitStatus, WrongMarkerIsToldApartFromAMissingOne) {
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("chunk\r\n"));
+    Command r = flicplay_binary(dir, "ANIM.FLC 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("fifth letter"), std::string::npos) << r.err;
+}
+
+TEST(StandardOutput, CarriesOnlyWhatTheProgramWrites) {
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 2, 0));
+    fs::create_directory(dir.file("f"));
+    Command r = flicplay_binary(dir, "--frames=f --trace=t.txt --snapshot=s.png ANIM.FLC 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\x1b[2J");
+    EXPECT_EQ(r.err, "") << "no progress line when stderr is not a terminal";
+}
+
+}  // namespace

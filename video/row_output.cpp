@@ -1,0 +1,95 @@
+// Row output: decoders stage pixels in RowBuffer and the writer of the
+// current mode's display class puts them into display memory.
+#include "video/row_output.h"
+
+#include <cstring>
+
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "video/mode_table.h"
+#include "video/video_state.h"
+
+uint8_t RowBuffer[row_buffer_size];
+RowWriterState RowWriter;
+
+namespace {
+
+constexpr uint16_t sequencer_index = 0x3C4;
+constexpr uint16_t sequencer_data = 0x3C5;
+constexpr uint8_t map_mask = 0x02;
+
+// The routines of one display class, chosen once per playback so that the
+// calls per row and per run need no test of the mode.
+struct RowRoutines {
+    void (*locate)(uint16_t y);
+    void (*advance)();
+    void (*store)(uint16_t x, uint16_t n);
+    void (*finish)();
+};
+
+void planar_locate(uint16_t y) {
+    RowWriter.row_number = y;
+    RowWriter.row_address = uint16_t(y * video_state.bytes_per_row);
+}
+
+void planar_advance() {
+    RowWriter.row_address = uint16_t(RowWriter.row_address + video_state.bytes_per_row);
+    RowWriter.row_number = uint16_t(RowWriter.row_number + 1);
+}
+
+void planar_store(uint16_t x, uint16_t n) {
+    if (n == 0 || !row_is_drawn()) return;
+    const uint16_t segment = video_state.page_segment;
+    uint16_t address = uint16_t(RowWriter.row_address + x / 4);
+    // The plane bit is repeated in the high nibble, so the rotation carries
+    // out of bit 7 exactly when the next pixel starts a new byte address.
+    uint8_t mask = uint8_t(0x11 << (x & 3));
+    pc::out8(sequencer_index, map_mask);
+    const uint8_t* pixel = RowBuffer;
+    for (uint16_t i = 0; i < n; ++i) {
+        pc::out8(sequencer_data, mask);
+        pc::write8(segment, address, pixel[i]);
+        const bool carry = (mask & 0x80) != 0;
+        mask = uint8_t(mask << 1 | mask >> 7);
+        if (carry) address = uint16_t(address + 1);
+    }
+}
+
+void planar_finish() { pc::out16(sequencer_index, uint16_t(map_mask | 0x0F << 8)); }
+
+void no_locate(uint16_t) {}
+void no_advance() {}
+void no_store(uint16_t, uint16_t) {}
+void no_finish() {}
+
+constexpr RowRoutines planar_256_routines{planar_locate, planar_advance, planar_store, planar_finish};
+constexpr RowRoutines no_routines{no_locate, no_advance, no_store, no_finish};
+
+const RowRoutines* selected = &no_routines;
+
+const RowRoutines& routines_of_current_mode() {
+    const uint8_t mode = video_state.mode;
+    if (mode < mode_count && ModeTable[mode].display_class == DisplayClass::planar_256) {
+        return planar_256_routines;
+    }
+    return no_routines;
+}
+
+}  // namespace
+
+void select_row_writer() { selected = &routines_of_current_mode(); }
+void locate_row(uint16_t y) { selected->locate(y); }
+void advance_row() { selected->advance(); }
+void store_pixels(uint16_t x, uint16_t n) { selected->store(x, n); }
+void finish_row_output() { routines_of_current_mode().finish(); }
+
+bool row_is_drawn() {
+    const int16_t row = int16_t(RowWriter.row_number);
+    return row >= 0 && row < video_state.screen_height;
+}
+
+void reset_row_output() {
+    std::memset(RowBuffer, 0, sizeof RowBuffer);
+    RowWriter = RowWriterState{};
+    selected = &no_routines;
+}
