@@ -8,15 +8,22 @@ namespace {
 
 constexpr uint8_t end_of_data_pixel = 0xFF;
 
-// Past the end of the data every fetch reads FFh, which decodes to a row of
-// FFh pixels in both coded formats; rows below the screen then show
-// nothing and the rows after them lie lower still.
-bool finish_exhausted_row(uint16_t staged) {
+// Past the end of the data every fetch reads FFh: a FLI_COPY row is all
+// FFh, and a BYTE_RUN row is literal runs of one FFh byte until the row is
+// covered (a single one when the width, taken as signed, is not positive).
+// Rows below the screen then show nothing and the rows after them lie lower
+// still, so the decoder may stop at the first of them.
+bool finish_exhausted_row(uint32_t produced, uint16_t staged) {
     if (!row_is_drawn()) return false;
-    std::memset(RowBuffer, end_of_data_pixel, staged);
+    fill_staged(0, produced, end_of_data_pixel);
     store_pixels(0, staged);
     advance_row();
     return true;
+}
+
+uint32_t byte_run_pixels_past_end(uint16_t width) {
+    const int16_t left = int16_t(width);
+    return left > 0 ? uint32_t(left) : 1;
 }
 
 void decode_byte_run_row(uint16_t width) {
@@ -27,8 +34,7 @@ void decode_byte_run_row(uint16_t width) {
         const uint16_t count_byte = fetch_byte();
         if (count_byte == end_of_data) {
             // Each packet from here on is a literal of one FFh byte.
-            const uint32_t rest = left > 1 ? uint32_t(left) : 1;
-            fill_staged(pos, rest, end_of_data_pixel);
+            fill_staged(pos, left > 0 ? uint32_t(left) : 1, end_of_data_pixel);
             return;
         }
         const int8_t count = int8_t(count_byte);
@@ -77,7 +83,7 @@ void decode_byte_run() {
     locate_row(0);
     for (uint16_t row = 0; row < PlaybackState.frame_height; ++row) {
         if (stream_exhausted()) {
-            if (!finish_exhausted_row(staged)) return;
+            if (!finish_exhausted_row(byte_run_pixels_past_end(width), staged)) return;
             continue;
         }
         decode_byte_run_row(width);
@@ -92,7 +98,7 @@ void decode_fli_copy() {
     locate_row(0);
     for (uint16_t row = 0; row < PlaybackState.frame_height; ++row) {
         if (stream_exhausted()) {
-            if (!finish_exhausted_row(staged)) return;
+            if (!finish_exhausted_row(width, staged)) return;
             continue;
         }
         decode_fli_copy_row(width);

@@ -50,6 +50,7 @@ uint16_t refill_buffer() {
     FlicStream.read_pos = FlicStream.buffer;
     FlicStream.bytes_left = count;
     if (count == 0) FlicStream.data_ended = true;
+    FLICPLAY_CHECK(stream_within_buffer());
     return count;
 }
 
@@ -64,6 +65,7 @@ void skip_bytes(uint32_t n) {
     }
     FlicStream.read_pos += rest;
     FlicStream.bytes_left = uint16_t(FlicStream.bytes_left - rest);
+    FLICPLAY_CHECK(stream_within_buffer());
     lower_chunk_left(n);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/check.h"
+
 constexpr uint16_t end_of_data = 0xFFFF;
 
 struct FlicStreamRecord {
@@ -32,8 +34,16 @@ void skip_bytes(uint32_t n);               // by loading, never by seeking
 void rewind_stream();                      // back to the first frame, offset 128
 void close_stream();
 
+// What the last load brought lies inside the buffer: read_pos and
+// read_pos + bytes_left never beyond its end.
+inline bool stream_within_buffer() {
+    return FlicStream.read_pos >= FlicStream.buffer &&
+           FlicStream.read_pos + FlicStream.bytes_left <= FlicStream.buffer + FlicStream.buffer_size;
+}
+
 inline uint16_t fetch_byte() {
     if (FlicStream.bytes_left == 0 && refill_buffer() == 0) return end_of_data;
+    FLICPLAY_CHECK(stream_within_buffer());
     uint8_t value = *FlicStream.read_pos++;
     --FlicStream.bytes_left;
     FlicStream.chunk_left = int32_t(uint32_t(FlicStream.chunk_left) - 1);  // wraps, never overflows

@@ -24,6 +24,7 @@ constexpr HostOption host_options[] = {
     {"--start-mode", true}, {"--console", true}, {"--quiet", false}, {"--help", false},
     {"--version", false},
     {"--record", true}, {"--scale", true}, {"--aspect", true},
+    {"--info", false}, {"--json", false}, {"--hash", true}, {"--hash-indices", false},
 };
 
 bool takes_value(std::string_view option) {
@@ -126,6 +127,15 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         ->check(CLI::Range(1, 64));
     app.add_option("--aspect", aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
         ->check(CLI::IsMember({"crt", "square"}));
+    app.add_flag("--info", o.info,
+                 "describe FILE instead of playing it: header, the frames and chunks the player walks, warnings "
+                 "(no CHUNK.NFO needed)")
+        ->disable_flag_override();
+    app.add_flag("--json", o.info_json, "--info as JSON")->disable_flag_override();
+    app.add_option("--hash", o.hash_path,
+                   "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)");
+    app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
+        ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
     app.add_flag("-h,--help", help, "show this help and exit")->disable_flag_override();
     app.add_flag("--version", version, "show the version and exit")->disable_flag_override();
@@ -157,6 +167,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             auto keys = parse_key_list(list);
             o.keys.insert(o.keys.end(), keys.begin(), keys.end());
         }
+        if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
+        if (o.hash_indices && o.hash_path.empty()) throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {
         result.action = ParsedCommandLine::Action::error;
         result.text = e.what();

@@ -12,7 +12,9 @@
 #include "app/entry.h"
 #include "host/command_line.h"
 #include "host/display.h"
+#include "host/frame_hash_output.h"
 #include "host/gif_recorder.h"
+#include "host/info_command.h"
 #include "host/interrupt_requests.h"
 #include "host/output_file.h"
 #include "host/picture_outputs.h"
@@ -89,6 +91,16 @@ int run(const Options& o) {
         }
     }
     if (!check_outputs(o)) return status::usage;
+    // Before the display: with "-" it keeps the program's own bytes off
+    // standard output.
+    std::optional<FrameHashOutput> hashes;
+    if (!o.hash_path.empty()) {
+        std::string error;
+        if (!hashes.emplace(o.hash_path, o.hash_indices, o.program_args).opened(error)) {
+            say("cannot create " + o.hash_path + ": " + error);
+            return status::usage;
+        }
+    }
 
     std::unique_ptr<Display> display = make_display(o.display, o);
     if (!display && (o.display == DisplayKind::window || o.display == DisplayKind::terminal) && !o.quiet) {
@@ -104,6 +116,7 @@ int run(const Options& o) {
     session.on_frame_end = [&](uint32_t frames) { progress.update(frames); };
     std::optional<GifRecorder> recorder;
     if (!o.record_path.empty()) session.recorder = &recorder.emplace(o.record_path);
+    if (hashes) session.frame_observers.push_back(&*hashes);
 
     std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
     args.insert(args.end(), o.program_args.begin(), o.program_args.end());
@@ -123,6 +136,7 @@ int run(const Options& o) {
     std::vector<std::string> failures = outputs.finish();
     std::string error;
     if (recorder && !recorder->finish(error)) failures.push_back(o.record_path + " not written: " + error);
+    if (hashes && !hashes->finish(error)) failures.push_back(o.hash_path + " not written: " + error);
     if (trace && !trace->finish(error)) failures.push_back(o.trace_path + " not written: " + error);
     for (const std::string& failure : failures) say(failure);
 
@@ -152,6 +166,7 @@ int flicplay_main(int argc, char** argv, std::string_view version) {
         say(parsed.text + " (see flicplay --help)");
         return status::usage;
     case ParsedCommandLine::Action::run:
+        if (parsed.options.info) return run_info_command(parsed.options.program_args, parsed.options.info_json);
         break;
     }
     try {

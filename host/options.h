@@ -47,6 +47,15 @@ struct Options {
     // Everything from the first argument that is not a host option on:
     // FILE, COUNT and whatever follows, as text.
     std::vector<std::string> program_args;
+
+    // --info FILE: describe the animation instead of running the program;
+    // --json: as JSON.
+    bool info = false;
+    bool info_json = false;
+    // --hash=FILE ("-": standard output): one checksum line per frame end;
+    // --hash-indices: of the index bytes alone, without the palette.
+    std::string hash_path;
+    bool hash_indices = false;
 };
 
 }  // namespace host

@@ -20,6 +20,9 @@ public:
     // Clears the output and draws `picture` into it; false when SDL failed.
     bool draw(const pc::Picture& picture, bool crt_aspect);
 
+    // Whether the last draw was of `picture`.
+    bool drew(const pc::Picture& picture) const { return have_upload_ && picture == uploaded_; }
+
 private:
     bool upload(const pc::Picture& picture);
     static bool fit_texture(SDL_Renderer* renderer, SDL_Texture*& texture, Size& size, Size wanted, int access);

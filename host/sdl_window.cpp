@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "host/sdl_keys.h"
@@ -12,11 +13,25 @@ namespace host {
 
 namespace {
 
-SDL_Renderer* make_renderer(SDL_Window* window) {
-    // A GPU renderer where there is one, else SDL's own software renderer.
-    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)) {
-        return r;
+// A GPU shows up as a device node; without one an OpenGL renderer runs in
+// software too (llvmpipe), at many times the cost of SDL's own.
+bool gpu_present() {
+    std::error_code ec;
+    for (const char* node : {"/dev/dri", "/dev/nvidia0"}) {
+        if (std::filesystem::exists(node, ec)) return true;
     }
+    return false;
+}
+
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    if (gpu_present()) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)) {
+            return r;
+        }
+    }
+    // The software renderer's frames go straight to the window system,
+    // not through an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
@@ -78,7 +93,8 @@ void SdlWindow::fit_window_to_picture() {
 }
 
 void SdlWindow::present() {
-    if (!have_picture_) return;
+    // The window keeps what it shows; the same picture again is no news.
+    if (!have_picture_ || (!redraw_ && view_->drew(picture_))) return;
     fit_window_to_picture();
     view_->draw(picture_, crt_aspect_);
     SDL_RenderPresent(renderer_);
@@ -161,7 +177,10 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         int64_t left = int64_t((unsigned __int128)(pit_deadline - now_pit) * 1000000000u / pc::pit_hz);
         // The last moments are the PC's to sleep exactly.
         if (left < 1000000) return;
-        int64_t nap = std::min(left, next_present_ns_ - pc::host_monotonic_ns());
+        // Once the picture is up only an event (which ends the nap) or the
+        // deadline needs the host again.
+        bool shown = !redraw_ && view_->drew(picture_);
+        int64_t nap = shown ? left : std::min(left, next_present_ns_ - pc::host_monotonic_ns());
         if (nap <= 0) continue;
         if (nap >= 1000000) SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
         else std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
@@ -169,4 +188,11 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
 }
 
 }  // namespace host
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL keeps the screen saver off through D-Bus, whose library holds on to
+// its buffers until dbus_shutdown(), which this SDL never calls: not a leak
+// of ours, so the leak checker of sanitized builds leaves it out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
 #endif

@@ -48,9 +48,10 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
 
 void SessionHost::frame_end(pc::Machine& m) {
     bool outputs = outputs_ && outputs_->wants_frames();
-    if (outputs || display_ || recorder) pc::render_picture(m, picture_);
+    if (outputs || display_ || recorder || !frame_observers.empty()) pc::render_picture(m, picture_);
     if (outputs) outputs_->frame_end(picture_);
     if (recorder) recorder->frame_end(picture_, pc::pc_time_pit(m));
+    for (FrameObserver* observer : frame_observers) observer->frame_end(picture_);
     if (display_) display_->show(picture_);
     if (on_frame_end) on_frame_end(hint_.frame_ends());
 }

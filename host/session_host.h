@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include "host/display.h"
+#include "host/frame_observer.h"
 #include "host/gif_recorder.h"
 #include "host/interrupt_requests.h"
 #include "host/key_feeder.h"
@@ -43,6 +44,9 @@ public:
     // Records the playback (--record): the frame ends, and the animation's
     // close as the end of the last frame's wait. May be null.
     GifRecorder* recorder = nullptr;
+
+    // See the picture at every frame end (--hash), in this order.
+    std::vector<FrameObserver*> frame_observers;
 
 private:
     void take_input(pc::Machine& m);

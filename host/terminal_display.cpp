@@ -28,6 +28,11 @@ void TerminalDisplay::follow_resize() {
 void TerminalDisplay::show(const pc::Picture& picture) {
     follow_resize();
     picture_ = picture;
+    // Frame ends faster than a screen refresh (the virtual clock) would
+    // only flood the terminal; the next wait draws what is left.
+    int64_t now = pc::host_monotonic_ns();
+    if (now < next_draw_ns_) return;
+    next_draw_ns_ = now + draw_period_ns;
     session_->write(canvas_.draw(picture_));
 }
 

@@ -27,7 +27,9 @@ private:
     bool crt_aspect_;
     TerminalCanvas canvas_;
     TerminalKeyDecoder keys_;
-    pc::Picture picture_;   // the one on the terminal
+    pc::Picture picture_;   // the one on the terminal, or about to be
+    static constexpr int64_t draw_period_ns = 1'000'000'000 / 70;   // a VGA refresh
+    int64_t next_draw_ns_ = 0;
 };
 
 }  // namespace host

@@ -15,7 +15,7 @@ struct Keyboard {
     bool empty() const { return head == tail; }
     bool push(uint16_t key);       // false when the buffer is full and the key is dropped
     uint16_t peek() const { return ring[head]; }
-    uint16_t pop();
+    uint16_t pop();                // 0 when the buffer is empty
     int count() const;
 };
 

@@ -44,9 +44,9 @@ void install_machine(const Config& config, HostLink* host, Trace* trace) {
     fill_bios_data_area(*m);
     vga_reset(m->vga);
     hercules_reset(m->mono);
-    // The BIOS's own start-up mode set is not the program's doing: no host
-    // hears of it and no trace records it.
     install_rom_font(*m);
+    // The BIOS's own start-up work is not the program's doing: no host
+    // hears of it and no trace records it (both are attached last).
     bios_power_on_mode_set(*m, config.start_mode);
     console_power_on_text(*m);   // the prompt the program was started from
 

@@ -43,7 +43,8 @@ extern Machine* current_machine;
 inline Machine& machine() { return *current_machine; }
 
 // Builds a fresh PC in its power-on state and makes it current: the start
-// mode set by the PC's own BIOS (traced by no one), the clock started.
+// mode set by the PC's own BIOS (traced by no one), the clock started. The
+// previous machine, and any file it still had open, is gone.
 void install_machine(const Config& config, HostLink* host = nullptr, Trace* trace = nullptr);
 
 // PC time since power-on, in PIT clocks (real clock: host time elapsed).

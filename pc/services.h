@@ -21,7 +21,7 @@ struct DosSeekResult {
 };
 DosSeekResult dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);  // 42h
 DosResult dos_close_file(uint16_t handle);                                   // 3Eh
-void dos_display_string(const char* text);                                   // 09h, ends at '$'
+void dos_display_string(const char* text);                                   // 09h, ends at '$' (or a zero byte)
 [[noreturn]] void dos_terminate(uint8_t status);                             // 4Ch
 
 // ---- Video BIOS, INT 10h ----
@@ -45,7 +45,7 @@ struct KeyStatus {
     bool available = false;   // ZF clear
     uint16_t key = 0;         // AX: scan code, ASCII
 };
-uint16_t keyboard_read();                                                    // 00h
+uint16_t keyboard_read();                                                    // 00h; 0000h on an empty buffer
 KeyStatus keyboard_check();                                                  // 01h
 
 // ---- BIOS time of day, INT 1Ah ----

@@ -3,6 +3,7 @@
 // from them for the CPU memory path and the scanout.
 #include <algorithm>
 
+#include "pc/check.h"
 #include "pc/vga.h"
 
 namespace pc {
@@ -137,6 +138,7 @@ void write_attribute(Vga& v, uint8_t value) {
 }
 
 void write_dac_data(Vga& v, uint8_t value) {
+    FLICPLAY_CHECK(v.dac_write_component < v.dac_pending.size() && v.dac_write_index < v.dac.size());
     v.dac_pending[v.dac_write_component] = value & 0x3F;
     if (++v.dac_write_component == 3) {
         v.dac[v.dac_write_index] = v.dac_pending;

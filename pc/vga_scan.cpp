@@ -68,7 +68,10 @@ void vga_scan(const Vga& v, VgaScan& s) {
     }
     if (double_scan) repeat *= 2;
     s.line_repeat = repeat;
-    s.height = int(timing.displayed_lines) / repeat;
+    // The line counter restarts at the vertical total: a display end beyond
+    // it is never reached.
+    const uint32_t lines = std::min(timing.displayed_lines, timing.total_lines);
+    s.height = int(lines) / repeat;
 
     const uint32_t line_compare = overflow_value(cr[0x18], cr[0x07], 0x10, 0) |
                                   ((cr[0x09] & 0x40) ? 0x200u : 0u);
@@ -78,7 +81,7 @@ void vga_scan(const Vga& v, VgaScan& s) {
     bool second_half = false;
     s.rows.clear();
     s.rows.reserve(size_t(s.height));
-    for (uint32_t line = 0; line < timing.displayed_lines && int(s.rows.size()) < s.height; ++line) {
+    for (uint32_t line = 0; line < lines && int(s.rows.size()) < s.height; ++line) {
         if (line % uint32_t(repeat) == 0) s.rows.push_back({address, row_scan});
         if (line == line_compare) {
             // Split screen: the lines below start again at address 0.

@@ -64,8 +64,8 @@ void bios_toggle_blink(Machine& m, uint8_t bl) {
     Vga& v = m.vga;
     vga_read_input_status(v);
     vga_write_port(v, 0x3C0, 0x10);
-    uint8_t mode = vga_read_port(v, 0x3C1);
-    write_attribute(v, 0x10, uint8_t(bl ? (mode | 0x08) : (mode & ~0x08)));
+    uint8_t mode = vga_read_port(v, 0x3C1);   // the flip-flop still waits for the data
+    vga_write_port(v, 0x3C0, uint8_t(bl ? (mode | 0x08) : (mode & ~0x08)));
     vga_write_port(v, 0x3C0, 0x20);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pc/hercules.h"
+#include "pc/rom_font.h"
 #include "pc/video_bios.h"
 #include "pc/video_bios_dac.h"
 #include "pc/video_bios_data.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr uint8_t no_clear_bit = 0x80;
 constexpr uint8_t memory_256k = 0x60;      // 0087h bits 5-6
 constexpr uint16_t cursor_shape_text = 0x0607;
+constexpr uint32_t graphics_font_vector = 0x43 * 4;   // interrupt vector 43h at 0000:010C
 
 void write_indexed(Vga& v, uint16_t index_port, uint8_t index, uint8_t value) {
     vga_write_port(v, index_port, index);
@@ -85,6 +87,13 @@ void record_bios_data(Machine& m, const VgaModeParameters& p, uint8_t al) {
     if (p.mode <= 0x06) {
         bda::put8(m, bda::cga_mode_select, cga_mode_values[p.mode]);
         bda::put8(m, bda::cga_palette, p.mode == 0x06 ? 0x3F : 0x30);
+    }
+    // Vector 43h: the CGA modes draw text with the ROM's 8x8 table of
+    // characters 00h-7Fh. (The other modes' tables are not in this ROM; their
+    // vector is left as it was.)
+    if (p.mode >= 0x04 && p.mode <= 0x06) {
+        bda::put16(m, graphics_font_vector, rom_font_offset);
+        bda::put16(m, graphics_font_vector + 2, rom_font_segment);
     }
     bda::put8(m, bda::rows_minus_1, p.rows_minus_1);
     bda::put16(m, bda::char_height, p.char_height);

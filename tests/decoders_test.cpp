@@ -27,7 +27,6 @@ Bytes cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 Bytes word(uint16_t w) { return {uint8_t(w), uint8_t(w >> 8)}; }
-Bytes repeat(size_t n, uint8_t v) { return Bytes(n, v); }
 Bytes counting(size_t n, uint8_t first = 0) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = uint8_t(first + i);
@@ -79,9 +78,10 @@ TEST_P(DrawingDecoder, DrawsExactlyTheDescribedPixels) {
     }
     EXPECT_EQ(wrong, 0);
     // Nothing below the visible page was written either.
-    if (c.stays_on_page)
+    if (c.stays_on_page) {
         for (const auto& plane : bench.machine().vga.planes)
-        EXPECT_EQ(std::count(plane.begin() + 16000, plane.end(), 0), 65536 - 16000);
+            EXPECT_EQ(std::count(plane.begin() + 16000, plane.end(), 0), 65536 - 16000);
+    }
 }
 
 std::vector<uint8_t> alternating(size_t n, uint8_t a, uint8_t b) {
@@ -143,108 +143,131 @@ std::vector<uint8_t> counting_pixels(size_t n, uint8_t first = 0) {
     return std::vector<uint8_t>(b.begin(), b.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, DrawingDecoder,
-    ::testing::Values(
-        // BYTE_RUN
-        DrawCase{"ByteRunIgnoresCountAndHidesOverrun", decode_byte_run, 10, 1,
-                 {99, 3, 7, 0xFC, 1, 2, 3, 4, 5, 9}, 0, {{0, {7, 7, 7, 1, 2, 3, 4, 9, 9, 9}}}, 10},
-        DrawCase{"ByteRunZeroCountConsumesItsValue", decode_byte_run, 10, 1,
-                 {1, 0, 55, 0xFE, 1, 2, 8, 3}, 0, {{0, {1, 2, 3, 3, 3, 3, 3, 3, 3, 3}}}, 8},
-        DrawCase{"ByteRunNextRowStartsAtBufferStart", decode_byte_run, 4, 2,
-                 {0, 6, 5, 0, 0xFF, 1, 3, 2}, 0, {{0, {5, 5, 5, 5}}, {1, {1, 2, 2, 2}}}, 8},
-        DrawCase{"ByteRunLiteral128", decode_byte_run, 128, 1, cat({{0, 0x80}, counting(128, 1)}),
-                 0, {{0, counting_pixels(128, 1)}}, 130},
-        DrawCase{"ByteRunTallFrameClippedAtTheBottom", decode_byte_run, 2, 300,
-                 [] { Bytes b; for (int y = 0; y < 300; ++y) b.insert(b.end(), {1, 2, uint8_t(y)}); return b; }(),
-                 0, [] { std::map<int, std::vector<uint8_t>> r; for (int y = 0; y < 200; ++y) r[y] = {uint8_t(y), uint8_t(y)}; return r; }(),
-                 900},
-        DrawCase{"ByteRunRowWiderThanTheBuffer", decode_byte_run, 2040, 1, byte_run_overlong_body, 0,
-                 spread_rows(byte_run_overlong_pixels()), int32_t(byte_run_overlong_body.size())},
-        DrawCase{"ByteRunZeroHeight", decode_byte_run, 320, 0, {1, 2, 3}, 6, {}, 0},
-        // FLI_COPY
-        DrawCase{"FliCopyRowByRow", decode_fli_copy, 8, 3, counting(24, 1), 0,
-                 {{0, counting_pixels(8, 1)}, {1, counting_pixels(8, 9)}, {2, counting_pixels(8, 17)}},
-                 24},
-        DrawCase{"FliCopyWiderThanTheScreenSpillsDown", decode_fli_copy, 330, 1, counting(330, 1), 0,
-                 {{0, counting_pixels(320, 1)}, {1, counting_pixels(10, 65)}}, 330},
-        DrawCase{"FliCopyWiderThanTheBuffer", decode_fli_copy, 2100, 1, counting(2100, 3), 0,
-                 spread_rows(counting_pixels(2048, 3)), 2100},
-        // BLACK
-        DrawCase{"BlackClearsOnlyTheFrameArea", decode_black, 8, 4, {}, 7,
-                 {{0, std::vector<uint8_t>(8, 0)}, {1, std::vector<uint8_t>(8, 0)},
-                  {2, std::vector<uint8_t>(8, 0)}, {3, std::vector<uint8_t>(8, 0)}},
-                 0},
-        DrawCase{"BlackClearsTheWholePage", decode_black, 320, 200, {}, 7,
-                 [] { std::map<int, std::vector<uint8_t>> r; for (int y = 0; y < 200; ++y) r[y] = std::vector<uint8_t>(320, 0); return r; }(),
-                 0},
-        // DELTA_FLI
-        DrawCase{"DeltaFliPackets", decode_delta_fli, 10, 3,
+using Rows = std::map<int, std::vector<uint8_t>>;
+
+Rows uniform_rows(int first, int end, size_t width, uint8_t value) {
+    Rows rows;
+    for (int y = first; y < end; ++y) rows[y] = std::vector<uint8_t>(width, value);
+    return rows;
+}
+
+Bytes tall_byte_run_body() {
+    Bytes b;
+    for (int y = 0; y < 300; ++y) b.insert(b.end(), {1, 2, uint8_t(y)});
+    return b;
+}
+
+Rows tall_byte_run_rows() {
+    Rows rows;
+    for (int y = 0; y < 200; ++y) rows[y] = {uint8_t(y), uint8_t(y)};
+    return rows;
+}
+
+std::vector<DrawCase> full_frame_cases() {
+    std::vector<DrawCase> c;
+    c.push_back({"ByteRunIgnoresCountAndHidesOverrun", decode_byte_run, 10, 1,
+                 {99, 3, 7, 0xFC, 1, 2, 3, 4, 5, 9}, 0, {{0, {7, 7, 7, 1, 2, 3, 4, 9, 9, 9}}}, 10});
+    c.push_back({"ByteRunZeroCountConsumesItsValue", decode_byte_run, 10, 1,
+                 {1, 0, 55, 0xFE, 1, 2, 8, 3}, 0, {{0, {1, 2, 3, 3, 3, 3, 3, 3, 3, 3}}}, 8});
+    c.push_back({"ByteRunNextRowStartsAtBufferStart", decode_byte_run, 4, 2,
+                 {0, 6, 5, 0, 0xFF, 1, 3, 2}, 0, {{0, {5, 5, 5, 5}}, {1, {1, 2, 2, 2}}}, 8});
+    c.push_back({"ByteRunLiteral128", decode_byte_run, 128, 1, cat({{0, 0x80}, counting(128, 1)}), 0,
+                 {{0, counting_pixels(128, 1)}}, 130});
+    c.push_back({"ByteRunTallFrameClippedAtTheBottom", decode_byte_run, 2, 300, tall_byte_run_body(), 0,
+                 tall_byte_run_rows(), 900});
+    c.push_back({"ByteRunRowWiderThanTheBuffer", decode_byte_run, 2040, 1, byte_run_overlong_body, 0,
+                 spread_rows(byte_run_overlong_pixels()), int32_t(byte_run_overlong_body.size())});
+    c.push_back({"ByteRunZeroHeight", decode_byte_run, 320, 0, {1, 2, 3}, 6, {}, 0});
+    c.push_back({"FliCopyRowByRow", decode_fli_copy, 8, 3, counting(24, 1), 0,
+                 {{0, counting_pixels(8, 1)}, {1, counting_pixels(8, 9)}, {2, counting_pixels(8, 17)}}, 24});
+    c.push_back({"FliCopyWiderThanTheScreenSpillsDown", decode_fli_copy, 330, 1, counting(330, 1), 0,
+                 {{0, counting_pixels(320, 1)}, {1, counting_pixels(10, 65)}}, 330});
+    c.push_back({"FliCopyWiderThanTheBuffer", decode_fli_copy, 2100, 1, counting(2100, 3), 0,
+                 spread_rows(counting_pixels(2048, 3)), 2100});
+    c.push_back({"BlackClearsOnlyTheFrameArea", decode_black, 8, 4, {}, 7, uniform_rows(0, 4, 8, 0), 0});
+    c.push_back({"BlackClearsTheWholePage", decode_black, 320, 200, {}, 7, uniform_rows(0, 200, 320, 0), 0});
+    return c;
+}
+
+std::vector<DrawCase> delta_cases() {
+    std::vector<DrawCase> c;
+    c.push_back({"DeltaFliPackets", decode_delta_fli, 10, 3,
                  cat({word(1), word(2), {2, 2, 3, 1, 2, 3, 1, 0xFD, 9}, {0}}), 0,
-                 {{1, {0, 0, 1, 2, 3, 0, 9, 9, 9, 0}}}, 14},
-        DrawCase{"DeltaFliRepeat128", decode_delta_fli, 320, 1, cat({word(0), word(1), {1, 0, 0x80, 7}}),
-                 0, {{0, std::vector<uint8_t>(128, 7)}}, 8},
-        DrawCase{"DeltaFliZeroCountStillSkips", decode_delta_fli, 10, 1,
-                 cat({word(0), word(1), {2, 5, 0, 1, 1, 4}}), 0, {{0, with(zeros10, {{6, 4}})}}, 10},
-        DrawCase{"DeltaFliNoLines", decode_delta_fli, 10, 10, cat({word(3), word(0), {1, 0, 1, 9}}), 0,
-                 {}, 4},
-        DrawCase{"DeltaFliBelowTheScreen", decode_delta_fli, 10, 10,
-                 cat({word(250), word(2), {1, 0, 2, 1, 2}, {1, 0, 0xFE, 3}}), 0, {}, 13},
-        // DELTA_FLC
-        DrawCase{"DeltaFlcSkipLastPixelAndPackets", decode_delta_flc, 9, 4,
-                 cat({word(2), word(0xFFFE), word(0x804D), word(2), {1, 2, 1, 2, 3, 4},
-                      {1, 0xFE, 5, 6}, word(0)}),
-                 0, {{2, {0, 1, 2, 3, 4, 0, 5, 6, 5, 6}}}, 20},
-        DrawCase{"DeltaFlcLastPixelAlone", decode_delta_flc, 9, 1, cat({word(1), word(0x8041), word(0)}),
-                 0, {{0, with(std::vector<uint8_t>(9, 0), {{8, 0x41}})}}, 6},
-        DrawCase{"DeltaFlcRepeat128Words", decode_delta_flc, 320, 1, cat({word(1), word(1), {0, 0x80, 7, 8}}),
-                 0, {{0, alternating(256, 7, 8)}}, 8},
-        DrawCase{"DeltaFlcZeroCountStillSkips", decode_delta_flc, 10, 1,
-                 cat({word(1), word(2), {5, 0}, {1, 1, 4, 5}}), 0, {{0, with(zeros10, {{6, 4}, {7, 5}})}},
-                 10},
-        DrawCase{"DeltaFlcRowsBelowAndWrapped", decode_delta_flc, 10, 10, flc_wrapping_body, 0,
-                 {{5, {0, 0, 9, 10}}}, int32_t(flc_wrapping_body.size())},
-        DrawCase{"DeltaFlcWord4001IsAPacketCount", decode_delta_flc, 10, 1, flc_high_count_body, 0,
-                 {{0, with(zeros10, {{3, 11}, {4, 12}})}}, int32_t(flc_high_count_body.size())},
-        DrawCase{"DeltaFlcNoLines", decode_delta_flc, 10, 10, cat({word(0), word(1), {0, 1, 1, 1}}), 0,
-                 {}, 2},
-        // Bodies cut off by the end of the file: the missing bytes read FFh.
-        DrawCase{"FliCopyCutShort", decode_fli_copy, 4, 2, {1, 2, 3}, 0,
-                 {{0, {1, 2, 3, 0xFF}}, {1, {0xFF, 0xFF, 0xFF, 0xFF}}}, 3},
-        DrawCase{"ByteRunCutShortFillsTheScreen", decode_byte_run, 320, 65535,
-                 {0, 0x7F, 1, 0x7F, 2, 0x42, 3, 0, 0x10, 4}, 0,
-                 [] {
-                     std::map<int, std::vector<uint8_t>> r;
-                     std::vector<uint8_t> row0(127, 1);
-                     row0.insert(row0.end(), 127, 2);
-                     row0.insert(row0.end(), 66, 3);
-                     r[0] = row0;
-                     r[1] = std::vector<uint8_t>(16, 4);
-                     r[1].resize(320, 0xFF);
-                     for (int y = 2; y < 200; ++y) r[y] = std::vector<uint8_t>(320, 0xFF);
-                     return r;
-                 }(),
-                 10},
-        DrawCase{"DeltaFlcCutShortEnds", decode_delta_flc, 10, 10, cat({word(5), word(1), {0, 1, 1, 2}}),
-                 0, {{0, {1, 2}}}, 8},
-        DrawCase{"DeltaFliCutShortBelowTheScreen", decode_delta_fli, 10, 10, cat({word(300), word(0xFFFF)}),
-                 0,
-                 // Past the end each row record is 255 packets of one FFh pixel at
-                 // columns 255, 511, ...; the rows wrap round to 0-199.
-                 [] {
-                     std::vector<uint8_t> page(320 * 200, 0);
-                     for (int y = 0; y < 200; ++y) {
-                         for (int k = 1; k <= 255; ++k) {
-                             uint32_t x = 256 * k - 1;
-                             uint32_t offset = (y * 80 + x / 4) & 0xFFFF;
-                             uint32_t pos = offset * 4 + (x & 3);
-                             if (pos < page.size()) page[pos] = 0xFF;
-                         }
-                     }
-                     return spread_rows(page);
-                 }(),
-                 4, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+                 {{1, {0, 0, 1, 2, 3, 0, 9, 9, 9, 0}}}, 14});
+    c.push_back({"DeltaFliRepeat128", decode_delta_fli, 320, 1, cat({word(0), word(1), {1, 0, 0x80, 7}}), 0,
+                 {{0, std::vector<uint8_t>(128, 7)}}, 8});
+    c.push_back({"DeltaFliZeroCountStillSkips", decode_delta_fli, 10, 1,
+                 cat({word(0), word(1), {2, 5, 0, 1, 1, 4}}), 0, {{0, with(zeros10, {{6, 4}})}}, 10});
+    c.push_back({"DeltaFliNoLines", decode_delta_fli, 10, 10, cat({word(3), word(0), {1, 0, 1, 9}}), 0, {}, 4});
+    c.push_back({"DeltaFliBelowTheScreen", decode_delta_fli, 10, 10,
+                 cat({word(250), word(2), {1, 0, 2, 1, 2}, {1, 0, 0xFE, 3}}), 0, {}, 13});
+    c.push_back({"DeltaFlcSkipLastPixelAndPackets", decode_delta_flc, 9, 4,
+                 cat({word(2), word(0xFFFE), word(0x804D), word(2), {1, 2, 1, 2, 3, 4}, {1, 0xFE, 5, 6}, word(0)}),
+                 0, {{2, {0, 1, 2, 3, 4, 0, 5, 6, 5, 6}}}, 20});
+    c.push_back({"DeltaFlcLastPixelAlone", decode_delta_flc, 9, 1, cat({word(1), word(0x8041), word(0)}), 0,
+                 {{0, with(std::vector<uint8_t>(9, 0), {{8, 0x41}})}}, 6});
+    c.push_back({"DeltaFlcRepeat128Words", decode_delta_flc, 320, 1, cat({word(1), word(1), {0, 0x80, 7, 8}}), 0,
+                 {{0, alternating(256, 7, 8)}}, 8});
+    c.push_back({"DeltaFlcZeroCountStillSkips", decode_delta_flc, 10, 1,
+                 cat({word(1), word(2), {5, 0}, {1, 1, 4, 5}}), 0, {{0, with(zeros10, {{6, 4}, {7, 5}})}}, 10});
+    c.push_back({"DeltaFlcRowsBelowAndWrapped", decode_delta_flc, 10, 10, flc_wrapping_body, 0,
+                 {{5, {0, 0, 9, 10}}}, int32_t(flc_wrapping_body.size())});
+    c.push_back({"DeltaFlcWord4001IsAPacketCount", decode_delta_flc, 10, 1, flc_high_count_body, 0,
+                 {{0, with(zeros10, {{3, 11}, {4, 12}})}}, int32_t(flc_high_count_body.size())});
+    c.push_back({"DeltaFlcNoLines", decode_delta_flc, 10, 10, cat({word(0), word(1), {0, 1, 1, 1}}), 0, {}, 2});
+    return c;
+}
+
+Rows byte_run_cut_short_rows() {
+    Rows rows = uniform_rows(2, 200, 320, 0xFF);
+    std::vector<uint8_t> row0(127, 1);
+    row0.insert(row0.end(), 127, 2);
+    row0.insert(row0.end(), 66, 3);
+    rows[0] = row0;
+    rows[1] = std::vector<uint8_t>(16, 4);
+    rows[1].resize(320, 0xFF);
+    return rows;
+}
+
+// Past the end each DELTA_FLI row record is 255 packets of one FFh pixel at
+// columns 255, 511, ... (plane 3); the rows wrap round to 0-199, and the
+// columns far past the row end land further down or below the page.
+Rows delta_fli_cut_short_rows() {
+    std::vector<uint8_t> page(320 * 200, 0);
+    for (int y = 0; y < 200; ++y) {
+        for (int k = 1; k <= 255; ++k) {
+            const uint32_t x = 256 * k - 1;
+            const uint32_t offset = (y * 80 + x / 4) & 0xFFFF;
+            const uint32_t pos = offset * 4 + (x & 3);
+            if (pos < page.size()) page[pos] = 0xFF;
+        }
+    }
+    return spread_rows(page);
+}
+
+// Bodies cut off by the end of the file: the missing bytes read FFh.
+std::vector<DrawCase> cut_short_cases() {
+    std::vector<DrawCase> c;
+    c.push_back({"FliCopyCutShort", decode_fli_copy, 4, 2, {1, 2, 3}, 0,
+                 {{0, {1, 2, 3, 0xFF}}, {1, {0xFF, 0xFF, 0xFF, 0xFF}}}, 3});
+    c.push_back({"ByteRunCutShortFillsTheScreen", decode_byte_run, 320, 65535,
+                 {0, 0x7F, 1, 0x7F, 2, 0x42, 3, 0, 0x10, 4}, 0, byte_run_cut_short_rows(), 10});
+    c.push_back({"DeltaFlcCutShortEnds", decode_delta_flc, 10, 10, cat({word(5), word(1), {0, 1, 1, 2}}), 0,
+                 {{0, {1, 2}}}, 8});
+    c.push_back({"DeltaFliCutShortRowsWrapOntoTheScreen", decode_delta_fli, 10, 10,
+                 cat({word(300), word(0xFFFF)}), 0, delta_fli_cut_short_rows(), 4, false});
+    return c;
+}
+
+std::vector<DrawCase> all_draw_cases() {
+    std::vector<DrawCase> all;
+    for (auto part : {full_frame_cases(), delta_cases(), cut_short_cases()})
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, DrawingDecoder, ::testing::ValuesIn(all_draw_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Palette decoders ----
 
@@ -300,40 +323,39 @@ Bytes full_palette_body() {
     return b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, PaletteDecoder,
-    ::testing::Values(
-        PaletteCase{"Color256AllRegistersShifted", decode_color_256, full_palette_body(), {index_line(0)},
-                    [] {
-                        std::map<int, std::array<uint8_t, 3>> e;
-                        for (int i = 2; i < 256; ++i) e[i] = {0, 0, 0};
-                        e[0] = {1, 2, 3};
-                        e[1] = {63, 63, 63};
-                        return e;
-                    }()},
-        PaletteCase{"Color64Unchanged", decode_color_64, cat({word(1), {7, 1, 63, 64, 255}}),
-                    {index_line(7)}, {{7, {63, 64 & 0x3F, 255 & 0x3F}}}},
-        PaletteCase{"SkipsCountFromTheRegisterAfter", decode_color_64,
-                    cat({word(2), {2, 2, 1, 1, 1, 2, 2, 2}, {1, 1, 3, 3, 3}}),
-                    {index_line(2), index_line(5)},
-                    {{2, {1, 1, 1}}, {3, {2, 2, 2}}, {5, {3, 3, 3}}}},
-        PaletteCase{"SkipsWrap", decode_color_256, cat({word(2), {250, 1, 40, 40, 40}, {10, 1, 80, 80, 80}}),
-                    {index_line(250), index_line(5)}, {{250, {10, 10, 10}}, {5, {20, 20, 20}}}},
-        PaletteCase{"ThreePackets", decode_color_64,
-                    cat({word(3), {0, 1, 1, 1, 1}, {0, 1, 2, 2, 2}, {0, 1, 3, 3, 3}}),
-                    {index_line(0), index_line(1), index_line(2)},
-                    {{0, {1, 1, 1}}, {1, {2, 2, 2}}, {2, {3, 3, 3}}}},
-        PaletteCase{"NoPackets", decode_color_256, cat({word(0), {0, 1, 9, 9, 9}}), {}, {}},
-        PaletteCase{"CutShortEndsWithEveryRegisterWhite", decode_color_256, cat({word(0xFFFF), {0, 1, 4}}),
-                    // Past the end: skip 255, count 255, all FFh, twice, which
-                    // reaches every register.
-                    {index_line(0), index_line(0), index_line(0xFE)},
-                    [] {
-                        std::map<int, std::array<uint8_t, 3>> e;
-                        for (int i = 0; i < 256; ++i) e[i] = {63, 63, 63};
-                        return e;
-                    }()}),
-    [](const auto& info) { return std::string(info.param.name); });
+using Entries = std::map<int, std::array<uint8_t, 3>>;
+
+Entries all_entries(uint8_t value) {
+    Entries e;
+    for (int i = 0; i < 256; ++i) e[i] = {value, value, value};
+    return e;
+}
+
+std::vector<PaletteCase> palette_cases() {
+    std::vector<PaletteCase> c;
+    Entries shifted = all_entries(0);
+    shifted[0] = {1, 2, 3};
+    shifted[1] = {63, 63, 63};
+    c.push_back({"Color256AllRegistersShifted", decode_color_256, full_palette_body(), {index_line(0)}, shifted});
+    c.push_back({"Color64Unchanged", decode_color_64, cat({word(1), {7, 1, 63, 64, 255}}), {index_line(7)},
+                 {{7, {63, 64 & 0x3F, 255 & 0x3F}}}});
+    c.push_back({"SkipsCountFromTheRegisterAfter", decode_color_64,
+                 cat({word(2), {2, 2, 1, 1, 1, 2, 2, 2}, {1, 1, 3, 3, 3}}), {index_line(2), index_line(5)},
+                 {{2, {1, 1, 1}}, {3, {2, 2, 2}}, {5, {3, 3, 3}}}});
+    c.push_back({"SkipsWrap", decode_color_256, cat({word(2), {250, 1, 40, 40, 40}, {10, 1, 80, 80, 80}}),
+                 {index_line(250), index_line(5)}, {{250, {10, 10, 10}}, {5, {20, 20, 20}}}});
+    c.push_back({"ThreePackets", decode_color_64, cat({word(3), {0, 1, 1, 1, 1}, {0, 1, 2, 2, 2}, {0, 1, 3, 3, 3}}),
+                 {index_line(0), index_line(1), index_line(2)}, {{0, {1, 1, 1}}, {1, {2, 2, 2}}, {2, {3, 3, 3}}}});
+    c.push_back({"NoPackets", decode_color_256, cat({word(0), {0, 1, 9, 9, 9}}), {}, {}});
+    // Past the end every packet is skip 255, count 255, all FFh: two of them
+    // reach every register.
+    c.push_back({"CutShortEndsWithEveryRegisterWhite", decode_color_256, cat({word(0xFFFF), {0, 1, 4}}),
+                 {index_line(0), index_line(0), index_line(0xFE)}, all_entries(63)});
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, PaletteDecoder, ::testing::ValuesIn(palette_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaletteDecoders, Color64WritesComponentsAsTheyStand) {
     fixture::DecoderBench bench(cat({word(1), {0, 1, 63, 64, 255}}), 320, 200);
@@ -359,9 +381,19 @@ TEST(DecodersInPlayback, EachFrameShowsItsChunks) {
     file.header.height = 2;
     Bytes palette = cat({word(1), {0, 3}, {0, 0, 0, 252, 0, 0, 0, 252, 0}});
     Bytes byte_run = {0, 8, 1, 0, 0xFC, 2, 2, 2, 2, 4, 1};
-    file.add_frame({.chunks = {{flicw::chunk_type::color_256, palette}, {flicw::chunk_type::byte_run, byte_run}}});
-    file.add_frame({.chunks = {{flicw::chunk_type::delta_flc, cat({word(1), word(1), {3, 1, 0, 0}})}}});
-    file.add_frame({.chunks = {{flicw::chunk_type::black, {}}, {flicw::chunk_type::pstamp, {1, 2, 3}}}});
+    auto frame = [](std::vector<std::pair<uint16_t, Bytes>> chunks) {
+        flicw::Frame f;
+        for (auto& [type, body] : chunks) {
+            flicw::Chunk c;
+            c.type = type;
+            c.body = body;
+            f.chunks.push_back(c);
+        }
+        return f;
+    };
+    file.add_frame(frame({{flicw::chunk_type::color_256, palette}, {flicw::chunk_type::byte_run, byte_run}}));
+    file.add_frame(frame({{flicw::chunk_type::delta_flc, cat({word(1), word(1), {3, 1, 0, 0}})}}));
+    file.add_frame(frame({{flicw::chunk_type::black, {}}, {flicw::chunk_type::pstamp, {1, 2, 3}}}));
 
     std::vector<std::vector<uint8_t>> frames;
     std::vector<pc::Rgb> colour1;

@@ -10,7 +10,7 @@
 namespace {
 
 using fixture::RunResult;
-using fixture::RunSpec;
+using fixture::RunSetup;
 
 flicw::Bytes two_empty_frames() { return fixture::empty_frames_flic(flicw::flc_magic, 2, 0); }
 
@@ -58,11 +58,11 @@ class MarkerGate : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(MarkerGate, StatusAndDisplay) {
     const MarkerCase& c = GetParam();
-    RunSpec spec;
-    spec.marker = c.content ? std::optional<std::string>(std::string(c.content, c.length)) : std::nullopt;
-    spec.marker_name = c.file_name;
-    spec.flic = two_empty_frames();
-    const RunResult r = fixture::run(spec);
+    RunSetup setup;
+    setup.marker = c.content ? std::optional<std::string>(std::string(c.content, c.length)) : std::nullopt;
+    setup.marker_name = c.file_name;
+    setup.flic = two_empty_frames();
+    const RunResult r = fixture::run(setup);
 
     EXPECT_EQ(r.status, c.status);
     if (c.status == 1) {
@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkerGate, ::testing::ValuesIn(marker_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MarkerGate, ModeIsRecordedBetweenTheOpenAndTheWordRead) {
-    RunSpec spec;
-    spec.flic = two_empty_frames();
-    const RunResult r = fixture::run(spec);
+    RunSetup setup;
+    setup.flic = two_empty_frames();
+    const RunResult r = fixture::run(setup);
     ASSERT_EQ(r.status, 0);
     const long open = first_line(r, "int21 3D open \"CHUNK.NFO\" al=00");
     const long query = first_line(r, "int10 0F");
@@ -99,10 +99,10 @@ TEST(MarkerGate, ModeIsRecordedBetweenTheOpenAndTheWordRead) {
 TEST(MarkerGate, WordIsReadAcrossTextBlocks) {
     // The word starts near the end of the first text block and ends in the
     // second; a CR pair before it is dropped like any other.
-    RunSpec spec;
-    spec.marker = std::string(508, ' ') + "\r\nCHUNK";
-    spec.flic = two_empty_frames();
-    const RunResult r = fixture::run(spec);
+    RunSetup setup;
+    setup.marker = std::string(508, ' ') + "\r\nCHUNK";
+    setup.flic = two_empty_frames();
+    const RunResult r = fixture::run(setup);
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_GE(r.count("int21 3F read bx=0005"), 2u);
 }
@@ -110,9 +110,9 @@ TEST(MarkerGate, WordIsReadAcrossTextBlocks) {
 // ---- without arguments ----
 
 TEST(Entry, WithoutArgumentsTheDisplayStillGoesToModeTwentyAndBack) {
-    RunSpec spec;
-    spec.args = {};
-    const RunResult r = fixture::run(spec);
+    RunSetup setup;
+    setup.args = {};
+    const RunResult r = fixture::run(setup);
     EXPECT_EQ(r.status, 0);
     const auto opens = r.lines_starting("int21 3D");
     ASSERT_EQ(opens.size(), 2u) << r.trace;
@@ -124,9 +124,9 @@ TEST(Entry, WithoutArgumentsTheDisplayStillGoesToModeTwentyAndBack) {
 }
 
 TEST(Entry, MissingAnimationEndsWithStatusZeroAfterTheRestore) {
-    RunSpec spec;
-    spec.args = {"NOSUCH.FLI", "1"};
-    const RunResult r = fixture::run(spec);
+    RunSetup setup;
+    setup.args = {"NOSUCH.FLI", "1"};
+    const RunResult r = fixture::run(setup);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.count("int21 3F"), 1u) << "only the marker file is read";
     // Nothing of the player runs after the failed open: the restore follows.
@@ -166,13 +166,13 @@ class RepeatCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(RepeatCount, PassesPlayed) {
     const CountCase& c = GetParam();
-    RunSpec spec;
-    spec.flic = two_empty_frames();
-    spec.args = {"ANIM.FLC"};
-    spec.args.insert(spec.args.end(), c.args.begin(), c.args.end());
-    if (c.esc_at_poll) spec.keys.push_back({c.esc_at_poll, pc::keys::esc});
-    if (c.stop_at_poll) spec.stop_at_poll = c.stop_at_poll;
-    const RunResult r = fixture::run(spec);
+    RunSetup setup;
+    setup.flic = two_empty_frames();
+    setup.args = {"ANIM.FLC"};
+    setup.args.insert(setup.args.end(), c.args.begin(), c.args.end());
+    if (c.esc_at_poll) setup.keys.push_back({c.esc_at_poll, pc::keys::esc});
+    if (c.stop_at_poll) setup.stop_at_poll = c.stop_at_poll;
+    const RunResult r = fixture::run(setup);
 
     EXPECT_EQ(r.cut_off, c.cut_off);
     EXPECT_EQ(r.count("int21 42 seek bx=0005 al=00 cx:dx=0000:0080"), c.rewinds) << r.trace;

@@ -13,6 +13,9 @@
 #include "host/command_line.h"
 #include "host/picture_outputs.h"
 #include "host/png_writer.h"
+#include "host/session_host.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "host/trace_file.h"
 #include "pc/picture.h"
 #include "support/png_read.h"
@@ -33,7 +36,10 @@ int flicplay_in(const fs::path& dir, Strings args) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     fixture::ScopedCurrentDirectory cd(dir);
-    return host::flicplay_main(int(args.size()), argv.data());
+    testing::internal::CaptureStdout();   // the program's ESC[2J
+    int status = host::flicplay_main(int(args.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    return status;
 }
 
 size_t files_in(const fs::path& dir) {
@@ -91,7 +97,9 @@ struct PatternFlic {
     flicw::Bytes bytes() const {
         flicw::FlicFile f;
         f.header.magic = flicw::fli_magic;
-        f.add_frame(flicw::Frame{.chunks = {flicw::color_64_full(palette), flicw::fli_copy(pixels)}});
+        flicw::Frame frame;
+        frame.chunks = {flicw::color_64_full(palette), flicw::fli_copy(pixels)};
+        f.add_frame(frame);
         return f.bytes();
     }
 };
@@ -200,7 +208,11 @@ TEST(TraceFile, RecordsTheRunsFrameEnds) {
     ASSERT_EQ(flicplay_in(s.dir.path(), {"--quiet", "--trace=t.txt", "ANIM.FLC", "2"}), 0);
     std::ifstream in(s.dir.file("t.txt"));
     size_t polls = 0;
-    for (std::string line; std::getline(in, line);) polls += line.rfind("int16 01", 0) == 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("int16 01", 0) != 0) continue;
+        size_t x = line.rfind(" x");   // a folded run of identical polls
+        polls += x == std::string::npos ? 1 : std::stoul(line.substr(x + 2));
+    }
     EXPECT_EQ(polls, 6u);
 }
 
@@ -255,7 +267,9 @@ TEST_P(ExitStatus, AndOneClearLine) {
     } else {
         EXPECT_EQ(r.err, "");
     }
-    if (c.status == 2) EXPECT_EQ(files_in(dir.path()), c.marker ? 3u : 2u) << "nothing created";
+    if (c.status == 2) {
+        EXPECT_EQ(files_in(dir.path()), c.marker ? 3u : 2u) << "nothing created";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,6 +305,27 @@ TEST(StandardOutput, CarriesOnlyWhatTheProgramWrites) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\x1b[2J");
     EXPECT_EQ(r.err, "") << "no progress line when stderr is not a terminal";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- quit requests (window close, Ctrl+C) ----
+
+TEST(QuitRequests, FirstTypesEscSecondAbortsTheRun) {
+    auto m = std::make_unique<pc::Machine>();
+    m->clock.kind = pc::ClockKind::virtual_time;
+    host::Options o;
+    host::SessionHost session(o, nullptr, nullptr, nullptr);
+    session.quit_requested();
+    session.before_service(*m, pc::Service::timer_get_ticks);
+    ASSERT_EQ(m->keyboard.count(), 1);
+    EXPECT_EQ(m->keyboard.peek(), pc::keys::esc);
+    session.before_service(*m, pc::Service::timer_get_ticks);
+    EXPECT_EQ(m->keyboard.count(), 1) << "one Esc per request";
+    session.quit_requested();
+    EXPECT_THROW(session.before_service(*m, pc::Service::timer_get_ticks), host::RunAborted);
 }
 
 }  // namespace

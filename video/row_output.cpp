@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "pc/check.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "video/mode_table.h"
@@ -29,12 +30,18 @@ struct RowRoutines {
 
 void planar_locate(uint16_t y) {
     RowWriter.row_number = y;
-    RowWriter.row_address = uint16_t(y * video_state.bytes_per_row);
+    RowWriter.row_address = uint16_t(uint32_t(y) * video_state.bytes_per_row);
 }
 
 void planar_advance() {
     RowWriter.row_address = uint16_t(RowWriter.row_address + video_state.bytes_per_row);
     RowWriter.row_number = uint16_t(RowWriter.row_number + 1);
+}
+
+// A pixel the VGA's CPU window does not take would be lost without a trace.
+bool inside_display_window(uint16_t segment, uint16_t offset) {
+    const pc::Vga& vga = pc::machine().vga;
+    return pc::linear(segment, offset) - vga.window_base < vga.window_size;
 }
 
 void planar_store(uint16_t x, uint16_t n) {
@@ -48,6 +55,7 @@ void planar_store(uint16_t x, uint16_t n) {
     const uint8_t* pixel = RowBuffer;
     for (uint16_t i = 0; i < n; ++i) {
         pc::out8(sequencer_data, mask);
+        FLICPLAY_CHECK(inside_display_window(segment, address));
         pc::write8(segment, address, pixel[i]);
         const bool carry = (mask & 0x80) != 0;
         mask = uint8_t(mask << 1 | mask >> 7);
@@ -80,7 +88,11 @@ const RowRoutines& routines_of_current_mode() {
 void select_row_writer() { selected = &routines_of_current_mode(); }
 void locate_row(uint16_t y) { selected->locate(y); }
 void advance_row() { selected->advance(); }
-void store_pixels(uint16_t x, uint16_t n) { selected->store(x, n); }
+void store_pixels(uint16_t x, uint16_t n) {
+    // A run longer than the RowBuffer would be taken from beyond its end.
+    FLICPLAY_CHECK(n <= row_buffer_size);
+    selected->store(x, n);
+}
 void finish_row_output() { routines_of_current_mode().finish(); }
 
 bool row_is_drawn() {

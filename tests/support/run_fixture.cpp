@@ -23,25 +23,25 @@ struct CutOff {};
 
 class FixtureHost : public pc::HostLink {
 public:
-    FixtureHost(const RunSpec& spec, RunResult& result) : spec_(spec), result_(result) {}
+    FixtureHost(const RunSetup& setup, RunResult& result) : setup_(setup), result_(result) {}
 
     void before_service(pc::Machine& m, pc::Service service) override {
         ++result_.services;
-        if (spec_.stop_at_service && result_.services >= *spec_.stop_at_service) throw CutOff{};
+        if (setup_.stop_at_service && result_.services >= *setup_.stop_at_service) throw CutOff{};
         if (service == pc::Service::keyboard_check) {
             ++result_.polls;
-            if (spec_.stop_at_poll && result_.polls >= *spec_.stop_at_poll) throw CutOff{};
+            if (setup_.stop_at_poll && result_.polls >= *setup_.stop_at_poll) throw CutOff{};
         }
-        for (const KeyAt& k : spec_.keys) {
+        for (const KeyAt& k : setup_.keys) {
             bool due = k.poll == 0 ? result_.services == 1
                                    : service == pc::Service::keyboard_check && result_.polls == k.poll;
             if (due) m.keyboard.push(k.key);
         }
-        if (spec_.on_service) spec_.on_service(m, service);
+        if (setup_.on_service) setup_.on_service(m, service);
     }
 
 private:
-    const RunSpec& spec_;
+    const RunSetup& setup_;
     RunResult& result_;
 };
 
@@ -61,21 +61,32 @@ std::vector<std::string> RunResult::lines_starting(const std::string& prefix) co
     return out;
 }
 
-RunResult run(const RunSpec& spec) {
+uint64_t RunResult::events(const std::string& prefix) const {
+    uint64_t total = 0;
+    for (const std::string& l : lines_starting(prefix)) {
+        const size_t x = l.rfind(" x");
+        const bool folded = x != std::string::npos && x + 2 < l.size() &&
+                            l.find_first_not_of("0123456789", x + 2) == std::string::npos;
+        total += folded ? std::stoull(l.substr(x + 2)) : 1;
+    }
+    return total;
+}
+
+RunResult run(const RunSetup& setup) {
     TempDir dir;
-    if (spec.marker) dir.write(spec.marker_name, *spec.marker);
-    if (spec.flic) dir.write(spec.flic_name, *spec.flic);
+    if (setup.marker) dir.write(setup.marker_name, *setup.marker);
+    if (setup.flic) dir.write(setup.flic_name, *setup.flic);
 
     RunResult result;
     std::ostringstream trace_text;
     {
         pc::Trace trace(trace_text);
-        FixtureHost host(spec, result);
+        FixtureHost host(setup, result);
         std::vector<std::string> args = {"FLICPLAY.EXE"};
-        args.insert(args.end(), spec.args.begin(), spec.args.end());
+        args.insert(args.end(), setup.args.begin(), setup.args.end());
         ScopedCurrentDirectory cd(dir.path());
         try {
-            result.status = run_program(args, spec.config, &host, spec.record_trace ? &trace : nullptr);
+            result.status = run_program(args, setup.config, &host, setup.record_trace ? &trace : nullptr);
         } catch (const CutOff&) {
             result.cut_off = true;
         }

@@ -25,7 +25,7 @@ struct KeyAt {
 // Virtual clock, started at a fixed tick count, so that runs repeat exactly.
 pc::Config virtual_clock_config();
 
-struct RunSpec {
+struct RunSetup {
     // Contents of the marker file; nullopt: there is none.
     std::optional<std::string> marker = std::string("CHUNK\r\n");
     std::string marker_name = "CHUNK.NFO";
@@ -45,6 +45,9 @@ struct RunSpec {
     bool record_trace = true;
 };
 
+// Former name, kept while other test files move over to RunSetup.
+using RunSpec = RunSetup;
+
 struct RunResult {
     int status = -1;          // -1 when the run was cut off
     bool cut_off = false;
@@ -55,11 +58,13 @@ struct RunResult {
 
     // Trace lines that begin with `prefix` (e.g. "int21 42").
     std::vector<std::string> lines_starting(const std::string& prefix) const;
-    size_t count(const std::string& prefix) const { return lines_starting(prefix).size(); }
-    bool has(const std::string& prefix) const { return count(prefix) != 0; }
+    // Events behind those lines: a folded line ending " xN" stands for N.
+    uint64_t events(const std::string& prefix) const;
+    uint64_t count(const std::string& prefix) const { return events(prefix); }
+    bool has(const std::string& prefix) const { return !lines_starting(prefix).empty(); }
 };
 
-RunResult run(const RunSpec& spec);
+RunResult run(const RunSetup& setup);
 
 // A small valid animation: `frames` frames of no sub-chunks each.
 flicw::Bytes empty_frames_flic(uint16_t magic, uint16_t frames, uint32_t speed);

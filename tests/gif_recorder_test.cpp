@@ -1,0 +1,230 @@
+// The playback recording: centisecond delays that add up exactly over any
+// run, frames that hold the adapter's pixels and colours, and a file that
+// appears only when it is complete.
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "host/gif_recorder.h"
+#include "host/gif_timeline.h"
+#include "host/gif_writer.h"
+#include "pc/tick_clock.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- delays
+
+struct TimingCase {
+    const char* name;
+    uint64_t start;
+    std::vector<uint64_t> ends;       // PIT clocks
+    std::vector<uint64_t> delays;     // centiseconds
+};
+
+class GifTimingTest : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(GifTimingTest, DelaysFollowTheRoundedEnds) {
+    const TimingCase& c = GetParam();
+    host::GifTimeline timeline(c.start);
+    std::vector<uint64_t> delays;
+    for (uint64_t end : c.ends) delays.push_back(timeline.delay_until(end));
+    EXPECT_EQ(delays, c.delays);
+    uint64_t total = std::accumulate(delays.begin(), delays.end(), uint64_t(0));
+    EXPECT_EQ(total, host::pit_to_centiseconds(c.ends.back() - c.start));
+}
+
+constexpr uint64_t tick = pc::pit_per_tick;   // 5.4925 cs
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GifTimingTest,
+    testing::Values(
+        // 5.49, 10.99, 16.48, 21.97 cs round to 5, 11, 16, 22.
+        TimingCase{"one_tick_frames", 0, {tick, 2 * tick, 3 * tick, 4 * tick}, {5, 6, 5, 6}},
+        TimingCase{"whole_seconds", 0, {pc::pit_hz, 2 * pc::pit_hz}, {100, 100}},
+        // Too brief to count: its time goes to the next picture.
+        TimingCase{"brief_picture_carried", 0, {100, 100 + tick}, {0, 6}},
+        TimingCase{"from_a_later_start", 1000000, {1000000 + 3 * tick, 1000000 + 6 * tick}, {16, 17}}),
+    [](const testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+
+// 1000 frames of 3 ticks (16.48 cs each): 16 or 17 each, and no drift.
+TEST(GifTimingLongRunTest, NeverDrifts) {
+    host::GifTimeline timeline(0);
+    uint64_t total = 0;
+    for (uint64_t i = 1; i <= 1000; ++i) {
+        uint64_t delay = timeline.delay_until(i * 3 * tick);
+        ASSERT_TRUE(delay == 16 || delay == 17) << "frame " << i << ": " << delay;
+        total += delay;
+    }
+    EXPECT_EQ(total, 16478u);
+}
+
+// ---------------------------------------------------------------- reading a GIF back
+
+struct ReadFrame {
+    uint64_t delay_cs = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<pc::Rgb> screen;   // the whole screen once this frame is drawn
+};
+
+struct ReadGif {
+    int width = 0, height = 0;
+    std::vector<ReadFrame> frames;
+};
+
+ReadGif read_gif(const fs::path& path) {
+    ReadGif out;
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    if (!gif) {
+        ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(err);
+        return out;
+    }
+    if (DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "cannot read " << path << ": " << GifErrorString(gif->Error);
+        DGifCloseFile(gif, &err);
+        return out;
+    }
+    out.width = gif->SWidth;
+    out.height = gif->SHeight;
+    std::vector<pc::Rgb> screen(size_t(out.width) * size_t(out.height));
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
+                screen[size_t(d.Top + y) * size_t(out.width) + size_t(d.Left + x)] = {c.Red, c.Green, c.Blue};
+            }
+        }
+        out.frames.push_back({uint64_t(control.DelayTime), d.Left, d.Top, d.Width, d.Height, screen});
+    }
+    DGifCloseFile(gif, &err);
+    return out;
+}
+
+std::vector<pc::Rgb> colours_of(const pc::Picture& p) {
+    std::vector<pc::Rgb> out;
+    for (uint8_t index : p.pixels) out.push_back(p.palette[index]);
+    return out;
+}
+
+pc::Picture test_picture(int w, int h, uint8_t seed) {
+    pc::Picture p;
+    p.width = w;
+    p.height = h;
+    for (int i = 0; i < w * h; ++i) p.pixels.push_back(uint8_t((i * 7 + seed) % 251));
+    for (int i = 0; i < 256; ++i) p.palette[size_t(i)] = {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i)};
+    return p;
+}
+
+size_t files_in(const fs::path& dir) {
+    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// ---------------------------------------------------------------- recorder
+
+struct GifRecorderTest : testing::Test {
+    fixture::TempDir dir;
+    fs::path path = dir.file("play.gif");
+};
+
+TEST_F(GifRecorderTest, FramesHoldEachChangedPictureForItsTime) {
+    pc::Picture a = test_picture(40, 30, 0);
+    pc::Picture b = a;                        // two pixels change
+    b.pixels[5 * 40 + 10] = 250;
+    b.pixels[7 * 40 + 12] = 249;
+    pc::Picture c = b;                        // the colours change, not the pixels
+    c.palette[b.pixels[0]] = {9, 8, 7};
+
+    host::GifRecorder recorder(path);
+    recorder.playback_end(1);                 // before the first frame end: no end
+    recorder.frame_end(a, 1000);
+    recorder.frame_end(a, 1000 + 3 * tick);   // unchanged: still the same frame
+    recorder.frame_end(b, 1000 + 6 * tick);
+    recorder.frame_end(c, 1000 + 9 * tick);
+    recorder.playback_end(1000 + 10 * tick);
+    recorder.frame_end(b, 1000 + 12 * tick);  // after the end: not recorded
+    EXPECT_FALSE(fs::exists(path));
+
+    std::string error;
+    ASSERT_TRUE(recorder.finish(error)) << error;
+    EXPECT_EQ(files_in(dir.path()), 1u);      // no temporary file left beside it
+
+    ReadGif gif = read_gif(path);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_EQ(gif.width, 40);
+    EXPECT_EQ(gif.height, 30);
+    // 6, 9 and 10 ticks round to 33, 49 and 55 cs.
+    EXPECT_EQ(gif.frames[0].delay_cs, 33u);
+    EXPECT_EQ(gif.frames[1].delay_cs, 16u);
+    EXPECT_EQ(gif.frames[2].delay_cs, 6u);
+    EXPECT_EQ(gif.frames[0].screen, colours_of(a));
+    EXPECT_EQ(gif.frames[1].screen, colours_of(b));
+    EXPECT_EQ(gif.frames[2].screen, colours_of(c));
+    // Only the rectangle of the two pixels is stored; new colours store all.
+    EXPECT_EQ((std::vector<int>{gif.frames[1].left, gif.frames[1].top, gif.frames[1].width, gif.frames[1].height}),
+              (std::vector<int>{10, 5, 3, 3}));
+    EXPECT_EQ(gif.frames[2].width * gif.frames[2].height, 40 * 30);
+}
+
+TEST_F(GifRecorderTest, PictureLongerThanTheFormatsDelayContinuesInRepeats) {
+    host::GifWriter writer(path);
+    pc::Picture p = test_picture(8, 8, 1);
+    ASSERT_TRUE(writer.add(p, 70000));
+    std::string error;
+    ASSERT_TRUE(writer.finish(error)) << error;
+    ReadGif gif = read_gif(path);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].delay_cs, 65535u);
+    EXPECT_EQ(gif.frames[1].delay_cs, 70000u - 65535u);
+    EXPECT_EQ(gif.frames[1].screen, colours_of(p));
+}
+
+TEST_F(GifRecorderTest, NothingPlayedLeavesNoFile) {
+    host::GifRecorder recorder(path);
+    std::string error;
+    EXPECT_FALSE(recorder.finish(error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(files_in(dir.path()), 0u);
+}
+
+// ---------------------------------------------------------------- the command
+
+// The real animation under the virtual clock: 27 frames of 171 ms, that is
+// 3 ticks each, from the first frame end to the close.
+TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
+    fixture::TempDir dir;
+    fs::copy_file(fs::path(FLICPLAY_SHARED_SAMPLES) / "real/pillow_2422.flc", dir.file("A.FLC"));
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    std::vector<std::string> args = {"flicplay", "--clock=virtual", "--display=none", "--quiet",
+                                     "--record=" + dir.file("out.gif").string(), "A.FLC", "1"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    fixture::ScopedCurrentDirectory cd(dir.path());
+    ASSERT_EQ(host::flicplay_main(int(args.size()), argv.data()), 0);
+
+    ReadGif gif = read_gif(dir.file("out.gif"));
+    ASSERT_FALSE(gif.frames.empty());
+    EXPECT_EQ(gif.width, 320);
+    EXPECT_EQ(gif.height, 200);
+    EXPECT_LE(gif.frames.size(), 27u);
+    uint64_t total = 0;
+    for (const ReadFrame& f : gif.frames) total += f.delay_cs;
+    EXPECT_EQ(total, host::pit_to_centiseconds(27 * 3 * tick));
+    EXPECT_EQ(files_in(dir.path()), 3u);   // the animation, the marker, the GIF
+}
+
+}  // namespace

@@ -1,0 +1,392 @@
+// --info: the warnings a user needs for each kind of fault, the frames the
+// inspector lists against the frames a real run of the player walks, and
+// the command on every shared sample.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flic/flic_format.h"
+#include "host/flic_inspector.h"
+#include "support/binary_run.h"
+#include "support/pass_trace.h"
+#include "support/run_fixture.h"
+#include "support/sample_files.h"
+#include "support/temp_dir.h"
+#include "tools/flic_encoders.h"
+
+namespace {
+
+using flicw::Bytes;
+using Codes = std::set<std::string>;
+
+std::set<std::string> codes_of(const host::FlicReport& r) {
+    Codes codes;
+    for (const host::Finding& f : r.warnings) codes.insert(f.code);
+    return codes;
+}
+
+std::vector<flicw::Rgb> grey_palette() {
+    std::vector<flicw::Rgb> p(256);
+    for (int i = 0; i < 256; ++i) p[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
+    return p;
+}
+
+Bytes pixels(int width, int height, int seed) {
+    Bytes b(size_t(width) * height);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t((i * 7 + size_t(seed) * 13) % 251);
+    return b;
+}
+
+// A clean FLC: a palette and a full picture, then one delta frame.
+flicw::FlicFile clean_file(int width = 16, int height = 8) {
+    flicw::FlicFile f;
+    f.header.width = uint16_t(width);
+    f.header.height = uint16_t(height);
+    f.header.speed = 70;
+    const Bytes a = pixels(width, height, 1), b = pixels(width, height, 2);
+    f.add_frame(flicw::frame({flicw::color_256_full(grey_palette()), flicw::byte_run(a, width, height)}));
+    f.add_frame(flicw::frame({flicw::delta_flc(a, b, width, height)}));
+    return f;
+}
+
+flicw::Frame empty_frame() { return flicw::Frame{}; }
+
+flicw::ColorPacket packet(uint8_t skip, flicw::Rgb colour) {
+    flicw::ColorPacket p;
+    p.skip = skip;
+    p.colors = {colour};
+    return p;
+}
+
+struct WarningCase {
+    const char* name;
+    std::function<Bytes()> file;
+    Codes codes;             // exactly the kinds of finding expected
+    size_t frames_walked;
+    host::PassEnd end;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class InspectorWarnings : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(InspectorWarnings, FindsExactlyTheFaultsOfTheFile) {
+    const WarningCase& c = GetParam();
+    const host::FlicReport report = host::inspect_flic(c.file());
+    EXPECT_EQ(codes_of(report), c.codes);
+    EXPECT_EQ(report.frames.size(), c.frames_walked);
+    EXPECT_EQ(report.end, c.end);
+}
+
+using host::PassEnd;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InspectorWarnings,
+    testing::Values(
+        WarningCase{"clean", [] { return clean_file().bytes(); }, {}, 2, PassEnd::frame_count},
+        WarningCase{"prefix_counted_as_a_frame",
+                    [] {
+                        flicw::FlicFile f = clean_file();
+                        flicw::FlicFile g;
+                        g.header = f.header;
+                        g.header.frames = 3;
+                        g.add_prefix(Bytes(20, 0)).add_frame(empty_frame()).add_frame(empty_frame());
+                        return g.bytes();
+                    },
+                    {"prefix"}, 3, PassEnd::frame_count},
+        WarningCase{"ring_frame_left_unread",
+                    [] { return clean_file().add_ring_frame(empty_frame()).bytes(); },
+                    {"ring_frame"}, 2, PassEnd::frame_count},
+        WarningCase{"frame_count_zero_walks_to_the_end",
+                    [] {
+                        flicw::FlicFile f = clean_file();
+                        f.header.frames = 0;
+                        return f.add_frame(empty_frame()).bytes();
+                    },
+                    {"frame_count_zero"}, 3, PassEnd::end_of_data},
+        WarningCase{"header_size_disagrees_with_the_file",
+                    [] {
+                        flicw::FlicFile f = clean_file();
+                        f.header.file_size = 99999;
+                        return f.bytes();
+                    },
+                    {"size_field"}, 2, PassEnd::frame_count},
+        WarningCase{"frame_runs_past_the_end",
+                    [] {
+                        flicw::Frame last = empty_frame();
+                        last.size = 40;
+                        return clean_file().add_frame(last).bytes();
+                    },
+                    {"frame_past_end"}, 3, PassEnd::frame_count},
+        WarningCase{"chunk_smaller_than_its_header",
+                    [] {
+                        flicw::Frame last = flicw::frame({flicw::raw_chunk(flicw::chunk_type::pstamp, {}, 2)});
+                        return clean_file().add_frame(last).bytes();
+                    },
+                    {"chunk_too_small"}, 3, PassEnd::frame_count},
+        WarningCase{"wider_than_the_screen",
+                    [] { return clean_file(400, 8).bytes(); }, {"wide"}, 2, PassEnd::frame_count},
+        WarningCase{"taller_than_the_screen",
+                    [] { return clean_file(16, 240).bytes(); }, {"tall"}, 2, PassEnd::frame_count},
+        WarningCase{"data_after_the_walked_frames",
+                    [] { return clean_file().add_raw(Bytes(10, 0x55)).bytes(); },
+                    {"data_past_end"}, 2, PassEnd::frame_count},
+        WarningCase{"chunk_type_without_decoder",
+                    [] {
+                        return clean_file().add_frame(flicw::frame({flicw::raw_chunk(5, {1, 2, 3})})).bytes();
+                    },
+                    {"unknown_chunk"}, 3, PassEnd::frame_count},
+        WarningCase{"not_a_flic",
+                    [] {
+                        flicw::FlicFile f = clean_file();
+                        f.header.magic = 0x1234;
+                        return f.bytes();
+                    },
+                    {"not_a_flic"}, 0, PassEnd::refused},
+        WarningCase{"header_counts_more_frames_than_there_are",
+                    [] {
+                        flicw::FlicFile f = clean_file();
+                        f.header.frames = 5;
+                        return f.bytes();
+                    },
+                    {"frames_missing"}, 2, PassEnd::end_of_data},
+        WarningCase{"decoder_reads_past_its_chunk",
+                    [] {
+                        // Two palette packets announced, one written: the
+                        // second is read from the 5 bytes after the chunk.
+                        flicw::Frame first = flicw::frame({flicw::color_64({packet(0, {1, 2, 3})}, 2)});
+                        flicw::FlicFile f;
+                        f.header.width = 16;
+                        f.header.height = 8;
+                        f.add_frame(first).add_raw({0, 1, 4, 5, 6}).add_frame(empty_frame());
+                        f.header.frames = 2;
+                        return f.bytes();
+                    },
+                    {"decoder_overrun", "frame_moved"}, 2, PassEnd::frame_count},
+        WarningCase{"sub_chunks_larger_than_their_frame",
+                    [] {
+                        flicw::Frame first = flicw::frame({flicw::black()});
+                        first.size = 16;
+                        return clean_file().add_frame(first).add_frame(empty_frame()).bytes();
+                    },
+                    {"chunks_exceed_frame", "frame_moved"}, 4, PassEnd::frame_count},
+        WarningCase{"frame_smaller_than_its_header",
+                    [] {
+                        flicw::Frame tiny = empty_frame();
+                        tiny.size = 2;
+                        return clean_file().add_frame(tiny).add_frame(empty_frame()).bytes();
+                    },
+                    {"frame_too_small", "frame_moved"}, 4, PassEnd::frame_count},
+        WarningCase{"data_ends_inside_a_frame",
+                    [] {
+                        flicw::Frame last = flicw::frame({flicw::black()});
+                        last.chunk_count = 3;
+                        return clean_file().add_frame(last).bytes();
+                    },
+                    {"data_ends_in_frame"}, 3, PassEnd::frame_count},
+        WarningCase{"frame_type_neither_frame_nor_prefix",
+                    [] { return clean_file().add_frame(flicw::frame({}, 0x1234)).bytes(); },
+                    {"unknown_frame_type"}, 3, PassEnd::frame_count},
+        WarningCase{"flc_first_frame_offset_elsewhere",
+                    [] {
+                        flicw::FlicFile f = clean_file();
+                        f.header.oframe1 = 999;
+                        return f.bytes();
+                    },
+                    {"oframe1"}, 2, PassEnd::frame_count},
+        WarningCase{"header_cut_short",
+                    [] {
+                        flicw::FlicFile f;
+                        f.header.length = 64;
+                        return f.bytes();
+                    },
+                    {"short_header", "frame_count_zero"}, 0, PassEnd::end_of_data}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The player's own positions: a chunk whose size is 2^31 or more leaves a
+// negative rest, which it does not skip; the next header is then read
+// where the decoder stopped, and the inspector must find it there too.
+TEST(InspectorWalk, NegativeRestGoesOnWhereTheDecoderStopped) {
+    flicw::Chunk palette = flicw::color_256({packet(0, {9, 9, 9})});
+    palette.size = 0x80000010;
+    flicw::FlicFile f;
+    f.header.width = 16;
+    f.header.height = 8;
+    f.add_frame(flicw::frame({palette, flicw::black()}));
+    const host::FlicReport r = host::inspect_flic(f.bytes());
+    ASSERT_EQ(r.frames.size(), 1u);
+    ASSERT_EQ(r.frames[0].chunks.size(), 2u);
+    EXPECT_EQ(r.frames[0].chunks[1].offset, r.frames[0].chunks[0].offset + 6 + 2 + 2 + 3);
+    EXPECT_EQ(r.frames[0].chunks[1].decoder, "BLACK");
+    EXPECT_EQ(r.count("chunk_size_negative"), 1u);
+}
+
+struct SpeedCase {
+    uint16_t magic;
+    uint32_t speed;
+    uint16_t ticks;
+};
+
+TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
+    const SpeedCase cases[] = {
+        {FLI_MAGIC, 3, 0},    {FLI_MAGIC, 4, 1},    {FLI_MAGIC, 70, 18},  {FLI_MAGIC, 65535, 17027},
+        {FLC_MAGIC, 54, 0},   {FLC_MAGIC, 55, 1},   {FLC_MAGIC, 110, 2},  {FLC_MAGIC, 1000, 18},
+        {FLC_MAGIC, 3604479, 65535}, {FLC_MAGIC, 0xFFFFFFFF, 65535},
+    };
+    for (const SpeedCase& c : cases) {
+        flicw::FlicFile f;
+        f.header.magic = c.magic;
+        f.header.speed = c.speed;
+        f.add_frame(empty_frame());
+        EXPECT_EQ(host::inspect_flic(f.bytes()).ticks_per_frame, c.ticks) << std::hex << c.magic << " " << std::dec
+                                                                          << c.speed;
+    }
+}
+
+// ---- the listing against real runs ----
+
+std::vector<uint32_t> palettes_per_frame(const host::FlicReport& r) {
+    std::vector<uint32_t> out;
+    for (const host::FrameReport& f : r.frames) {
+        uint32_t n = 0;
+        for (const host::SubChunkReport& c : f.chunks) n += c.decoder == "COLOR_256" || c.decoder == "COLOR_64";
+        out.push_back(n);
+    }
+    return out;
+}
+
+// What the stream loads to stand at the pass's end: whole 4096-byte loads
+// up to there, all of the file once the data has ended.
+uint64_t bytes_loaded(const host::FlicReport& r) {
+    const uint64_t data = r.header.file_bytes > flic_header_size ? r.header.file_bytes - flic_header_size : 0;
+    if (r.end == host::PassEnd::refused) return 0;
+    if (r.end == host::PassEnd::end_of_data) return data;
+    const uint64_t used = r.end_offset - flic_header_size;
+    return std::min(data, (used + 4095) / 4096 * 4096);
+}
+
+class InspectorAgainstPlayer : public testing::TestWithParam<std::string> {};
+
+TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) {
+    const Bytes file = fixture::read_file(GetParam());
+    const host::FlicReport report = host::inspect_flic(file);
+
+    fixture::RunSetup setup;
+    setup.flic = file;
+    setup.stop_at_service = 20'000'000;
+    const fixture::RunResult run = fixture::run(setup);
+    ASSERT_FALSE(run.cut_off);
+    const fixture::PassTrace pass = fixture::read_pass_trace(run.lines, "ANIM.FLC");
+    ASSERT_TRUE(pass.animation_opened);
+
+    EXPECT_EQ(run.polls, report.frames.size());
+    EXPECT_EQ(pass.palettes_per_frame, palettes_per_frame(report));
+    EXPECT_EQ(pass.bytes_loaded, bytes_loaded(report));
+}
+
+// Every shared sample, the malformed ones included: their walks go through
+// sizes below the headers, negative rests and decoders reading on.
+std::vector<std::string> walked_samples() { return fixture::files_under(fixture::shared_samples_dir()); }
+
+std::string sample_test_name(const std::string& path) {
+    std::string n = std::filesystem::relative(path, fixture::shared_samples_dir()).string();
+    std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(walked_samples()),
+                         [](const auto& info) { return sample_test_name(info.param); });
+
+// Synthetic files whose walk depends on the player's own rules (prefix,
+// negative rests, decoders reading past their chunks).
+TEST(InspectorAgainstPlayer, SyntheticFaultsWalkAsTheyPlay) {
+    std::vector<Bytes> files;
+    {
+        flicw::FlicFile g;
+        g.header.frames = 2;
+        g.add_prefix(Bytes(20, 0)).add_frame(flicw::frame({flicw::color_64({packet(0, {1, 2, 3})})}));
+        files.push_back(g.bytes());
+    }
+    {
+        flicw::FlicFile f;
+        f.header.width = 16;
+        f.header.height = 8;
+        f.add_frame(flicw::frame({flicw::color_64({packet(0, {1, 2, 3})}, 2)})).add_raw({0, 1, 4, 5, 6});
+        f.add_frame(flicw::frame({flicw::color_256({packet(3, {7, 7, 7})})}));
+        f.header.frames = 2;
+        files.push_back(f.bytes());
+    }
+    {
+        flicw::Chunk palette = flicw::color_256({packet(0, {9, 9, 9})});
+        palette.size = 0x80000010;
+        flicw::FlicFile f;
+        f.header.width = 16;
+        f.header.height = 8;
+        f.add_frame(flicw::frame({palette, flicw::color_64({packet(1, {2, 2, 2})})})).add_frame(empty_frame());
+        files.push_back(f.bytes());
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const host::FlicReport report = host::inspect_flic(files[i]);
+        fixture::RunSetup setup;
+        setup.flic = files[i];
+        const fixture::RunResult run = fixture::run(setup);
+        const fixture::PassTrace pass = fixture::read_pass_trace(run.lines, "ANIM.FLC");
+        EXPECT_EQ(run.polls, report.frames.size()) << "file " << i;
+        EXPECT_EQ(pass.palettes_per_frame, palettes_per_frame(report)) << "file " << i;
+        EXPECT_EQ(pass.bytes_loaded, bytes_loaded(report)) << "file " << i;
+    }
+}
+
+// ---- the command ----
+
+TEST(InfoCommand, DescribesEverySharedSample) {
+    const std::vector<std::string> files = fixture::files_under(fixture::shared_samples_dir());
+    ASSERT_FALSE(files.empty());
+    fixture::TempDir dir;   // no CHUNK.NFO: --info does not need it
+    for (const std::string& path : files) {
+        const fixture::BinaryRun text = fixture::run_binary(dir.path(), "--info " + fixture::shell_quote(path));
+        EXPECT_EQ(text.status, 0) << path << ": " << text.err;
+        EXPECT_EQ(text.out.rfind(path + ": ", 0), 0u) << path;
+        EXPECT_NE(text.out.find("\npass "), std::string::npos) << path;
+        EXPECT_EQ(text.err, "") << path;
+        const fixture::BinaryRun json = fixture::run_binary(dir.path(), "--info --json " + fixture::shell_quote(path));
+        EXPECT_EQ(json.status, 0) << path;
+        EXPECT_EQ(json.out.front(), '{') << path;
+    }
+}
+
+// Python's JSON reader stands in for the scripts --json is for: it must
+// take every report and find in it the frames the inspector walked.
+TEST(InfoCommand, JsonIsValidForEverySharedSample) {
+    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
+    fixture::TempDir dir;
+    for (const std::string& path : fixture::files_under(fixture::shared_samples_dir())) {
+        const fixture::BinaryRun run = fixture::run_binary(dir.path(), "--info --json " + fixture::shell_quote(path));
+        dir.write("report.json", run.out);
+        const std::string read = "python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[\"pass\"][\"frames\"])' " +
+                                 fixture::shell_quote(dir.file("report.json").string()) + " >" +
+                                 fixture::shell_quote(dir.file("frames.txt").string()) + " 2>&1";
+        EXPECT_EQ(std::system(read.c_str()), 0) << path;
+        const host::FlicReport report = host::inspect_flic(fixture::read_file(path));
+        const Bytes printed = fixture::read_file(dir.file("frames.txt").string());
+        EXPECT_EQ(std::string(printed.begin(), printed.end()), std::to_string(report.frames.size()) + "\n") << path;
+    }
+}
+
+TEST(InfoCommand, ExitStatusTwoWhenTheFileCannotBeRead) {
+    fixture::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    for (const char* name : {"missing.flc", "folder"}) {
+        const fixture::BinaryRun run = fixture::run_binary(dir.path(), std::string("--info ") + name);
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_EQ(run.out, "") << name;
+        EXPECT_NE(run.err.find(name), std::string::npos) << name;
+    }
+}
+
+}  // namespace
