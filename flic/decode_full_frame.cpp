@@ -72,6 +72,9 @@ void decode_black() {
     std::memset(RowBuffer, 0, staged);
     locate_row(0);
     for (uint16_t row = 0; row < PlaybackState.frame_height; ++row) {
+        // BLACK fetches nothing, and the rows from the first one below the
+        // screen on are not drawn: up to 65535 rows of nothing to do.
+        if (!row_is_drawn()) return;
         store_pixels(0, staged);
         advance_row();
     }
@@ -101,6 +104,9 @@ void decode_fli_copy() {
             if (!finish_exhausted_row(width, staged)) return;
             continue;
         }
+        // Rows of no pixels fetch nothing: below the screen they have
+        // nothing left to do, as in BLACK.
+        if (width == 0 && !row_is_drawn()) return;
         decode_fli_copy_row(width);
         store_pixels(0, staged);
         advance_row();

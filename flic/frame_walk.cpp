@@ -1,6 +1,7 @@
 // The walk over frame-level chunks and their sub-chunks within one pass.
 #include "flic/frame_walk.h"
 
+#include "flic/decoder_support.h"
 #include "flic/decoders.h"
 #include "flic/flic_format.h"
 #include "flic/flic_stream.h"
@@ -68,6 +69,18 @@ bool walk_frame_body() {
 
 void walk_sub_chunks() {
     do {
+        if (stream_exhausted()) {
+            // Past the end of the data every sub-chunk header reads as size
+            // FFFFFFFFh and type FFFFh, which has no decoder: the frame's
+            // remaining sub-chunks (up to 65535 of them) would draw nothing
+            // and each issue six reads that find nothing. Only their sizes
+            // matter, to the frame's rest: each lowers it by FFFFFFFFh,
+            // that is raises it by 1.
+            PlaybackState.frame_left = minus(PlaybackState.frame_left,
+                                             uint32_t(PlaybackState.chunks_left) * 0xFFFFFFFFu);
+            PlaybackState.chunks_left = 0;
+            return;
+        }
         const uint16_t size_low = fetch_word();
         const uint32_t size = uint32_t(size_low) | (uint32_t(fetch_word()) << 16);
         PlaybackState.frame_left = minus(PlaybackState.frame_left, size);

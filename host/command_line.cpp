@@ -133,7 +133,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         ->disable_flag_override();
     app.add_flag("--json", o.info_json, "--info as JSON")->disable_flag_override();
     app.add_option("--hash", o.hash_path,
-                   "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)");
+                   "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)")
+        ->type_name("FILE");
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
         ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();

@@ -17,7 +17,7 @@ constexpr uint16_t screen_height = 200;
 std::string num(uint64_t v) { return std::to_string(v); }
 
 void warn(FlicReport& r, const char* code, uint64_t offset, std::string text) {
-    r.warnings.push_back({code, offset, std::move(text)});
+    r.add({code, offset, std::move(text)});
 }
 
 uint32_t frames_walked(const FlicReport& r) { return uint32_t(r.frames.size()); }
@@ -44,12 +44,6 @@ void add_ring_or_rest(const std::vector<uint8_t>& file, FlicReport& r) {
 }
 
 }  // namespace
-
-size_t FlicReport::count(const std::string& code) const {
-    size_t n = 0;
-    for (const Finding& f : warnings) n += f.code == code;
-    return n;
-}
 
 void add_header_findings(FlicReport& r) {
     const FlicHeaderFields& h = r.header;

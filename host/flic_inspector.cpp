@@ -36,7 +36,7 @@ public:
 
 private:
     void warn(const char* code, uint64_t offset, std::string text) {
-        report_.warnings.push_back({code, offset, std::move(text)});
+        report_.add({code, offset, std::move(text)});
     }
 
     // False when the data ends where the frame header should begin: the
@@ -66,6 +66,7 @@ private:
             if (frame.chunk_count != 0) walk_sub_chunks(frame, frame_left);
             check_frame_rest(frame, frame_left);
         }
+        frame.read_to = in_.position();
         if (frame_left > 0) in_.skip(uint32_t(frame_left));
         next_by_size_ = frame.offset + frame.size;
         report_.frames.push_back(std::move(frame));
@@ -140,10 +141,16 @@ private:
         }
     }
 
+    // Sizes that contradict each other: the player's count of the frame's
+    // rest ends below 0 (nothing is skipped) or wraps round past 2^31.
     void check_frame_rest(const FrameReport& frame, int32_t frame_left) {
-        if (frame_left >= 0) return;
+        uint64_t sizes = 0;
+        for (const SubChunkReport& chunk : frame.chunks) sizes += chunk.size;
         const std::string name = "frame " + std::to_string(frame.number) + " at " + at(frame.offset);
-        const std::string next = "; the next frame is read where the stream stands, at " + at(in_.position());
+        const std::string next =
+            frame_left < 0 ? "; the next frame is read where the stream stands, at " + at(in_.position())
+                           : "; the player's count of the frame's rest wraps round to " +
+                                 counted(uint32_t(frame_left), "byte") + ", which it skips";
         if (frame.size < frame_header_size) {
             warn("frame_too_small", frame.offset,
                  name + " has size " + std::to_string(frame.size) + ", below its own 16-byte header" + next);
@@ -151,10 +158,10 @@ private:
             warn("frame_size_negative", frame.offset,
                  name + " has size " + std::to_string(frame.size) +
                      ": 2^31 or more leaves a negative rest, which the player does not skip" + next);
-        } else {
+        } else if (sizes > frame.size - frame_header_size) {
             warn("chunks_exceed_frame", frame.offset,
-                 name + ": its sub-chunks' sizes add up to " + counted(uint64_t(-int64_t(frame_left)), "byte") +
-                     " more than the frame holds" + next);
+                 name + ": its sub-chunks' sizes add up to " +
+                     counted(sizes - (frame.size - frame_header_size), "byte") + " more than the frame holds" + next);
         }
     }
 

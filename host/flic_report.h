@@ -3,6 +3,7 @@
 // pass ends, and what a user should know about the file.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 #include "host/flic_header_fields.h"
@@ -24,6 +25,9 @@ struct FrameReport {
     bool prefix = false;
     uint16_t chunk_count = 0;             // the header's sub-chunk count
     std::vector<SubChunkReport> chunks;   // those read while data was left
+    // Where the stream stands when the player looks at the keyboard, after
+    // the sub-chunks and before it skips the rest of the frame.
+    uint64_t read_to = 0;
 };
 
 // Why the pass ended.
@@ -45,10 +49,15 @@ struct FlicReport {
     std::vector<FrameReport> frames;
     PassEnd end = PassEnd::refused;
     uint64_t end_offset = 0;   // where the stream stands when the pass ends
+    // The first findings of each kind; a file with the same fault in every
+    // frame would drown the rest, so beyond that they are only counted.
+    static constexpr size_t listed_per_kind = 10;
     std::vector<Finding> warnings;
+    std::map<std::string, uint64_t> unlisted;   // by code
 
-    // How many times a finding with `code` was made.
-    size_t count(const std::string& code) const;
+    void add(Finding finding);
+    // How many times a finding with `code` was made, listed or not.
+    uint64_t count(const std::string& code) const;
 };
 
 }  // namespace host

@@ -40,7 +40,8 @@ std::string frame_json(const FrameReport& f) {
     std::string out = "{\"number\": " + number(f.number) + ", \"offset\": " + number(f.offset) +
                       ", \"size\": " + number(f.size) + ", \"type\": " + number(f.type) +
                       ", \"prefix\": " + (f.prefix ? "true" : "false") +
-                      ", \"chunk_count\": " + number(f.chunk_count) + ", \"chunks\": [";
+                      ", \"chunk_count\": " + number(f.chunk_count) + ", \"read_to\": " + number(f.read_to) +
+                      ", \"chunks\": [";
     for (size_t i = 0; i < f.chunks.size(); ++i) out += (i ? ", " : "") + chunk_json(f.chunks[i]);
     return out + "]}";
 }
@@ -80,7 +81,13 @@ std::string info_json(const FlicReport& r, const std::string& file_name) {
     out += r.frames.empty() ? "],\n  \"warnings\": [" : "\n  ],\n  \"warnings\": [";
     for (size_t i = 0; i < r.warnings.size(); ++i)
         out += std::string(i ? "," : "") + "\n    " + warning_json(r.warnings[i]);
-    out += r.warnings.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += r.warnings.empty() ? "],\n  \"unlisted_warnings\": {" : "\n  ],\n  \"unlisted_warnings\": {";
+    bool first = true;
+    for (const auto& [code, count] : r.unlisted) {
+        out += std::string(first ? "" : ", ") + json_string(code) + ": " + number(count);
+        first = false;
+    }
+    out += "}\n}\n";
     return out;
 }
 

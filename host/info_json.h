@@ -1,6 +1,7 @@
 // --info --json: the same report as the text, as one JSON object for
 // scripts. Offsets and sizes are numbers; types are numbers too, with the
-// decoder's name (null when the player skips the sub-chunk).
+// decoder's name (null when the player skips the sub-chunk). Warnings
+// beyond the first few of a kind are counted in "unlisted_warnings".
 #pragma once
 #include <string>
 #include "host/flic_report.h"

@@ -1,7 +1,6 @@
 #include "host/info_text.h"
 
 #include <cstdio>
-#include <map>
 
 #include "flic/flic_format.h"
 #include "host/counted_noun.h"
@@ -9,9 +8,6 @@
 namespace host {
 
 namespace {
-
-// A file with one fault in every frame would drown the rest.
-constexpr size_t warnings_shown_per_kind = 10;
 
 std::string format(const char* pattern, auto... values) {
     char line[256];
@@ -54,16 +50,9 @@ void add_frames(std::string& out, const FlicReport& r) {
 }
 
 void add_warnings(std::string& out, const FlicReport& r) {
-    std::map<std::string, size_t> shown;
-    for (const Finding& w : r.warnings) {
-        if (++shown[w.code] <= warnings_shown_per_kind) out += "warning: " + w.text + "\n";
-    }
-    for (const auto& [code, count] : shown) {
-        if (count > warnings_shown_per_kind) {
-            out += "warning: ... and " + std::to_string(count - warnings_shown_per_kind) + " more of the kind " +
-                   code + "\n";
-        }
-    }
+    for (const Finding& w : r.warnings) out += "warning: " + w.text + "\n";
+    for (const auto& [code, count] : r.unlisted)
+        out += "warning: ... and " + std::to_string(count) + " more of the kind " + code + "\n";
 }
 
 }  // namespace

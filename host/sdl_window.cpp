@@ -194,5 +194,6 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
 // its buffers until dbus_shutdown(), which this SDL never calls: not a leak
 // of ours, so the leak checker of sanitized builds leaves it out.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 #endif

@@ -26,10 +26,30 @@ namespace pc {
     std::fprintf(stderr, "%s:%d: model check failed: %s\n", file, line, condition);
     std::abort();
 }
+
+// The work that no service call shows: pixels the row output stores into
+// display memory. A playback draws between two service calls as much as
+// its chunks ask for (a frame of BLACK chunks redraws the frame area once
+// per chunk), so a fuzzer that must judge each input within seconds counts
+// it here and may end the run from `over_limit` (by throwing).
+struct WorkMeter {
+    unsigned long long pixels = 0;
+    unsigned long long limit = ~0ull;
+    void (*over_limit)() = nullptr;
+};
+inline WorkMeter work_meter;
+
+inline void meter_pixels(unsigned n) {
+    work_meter.pixels += n;
+    if (work_meter.pixels > work_meter.limit && work_meter.over_limit) work_meter.over_limit();
+}
+
 }  // namespace pc
 
 #define FLICPLAY_CHECK(condition) \
     ((condition) ? static_cast<void>(0) : ::pc::check_failed(#condition, __FILE__, __LINE__))
+#define FLICPLAY_METER_PIXELS(n) ::pc::meter_pixels(n)
 #else
 #define FLICPLAY_CHECK(condition) static_cast<void>(0)
+#define FLICPLAY_METER_PIXELS(n) static_cast<void>(0)
 #endif

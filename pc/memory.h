@@ -16,6 +16,12 @@ uint8_t display_read8(Machine&, uint32_t linear);
 void trace_mem_write(Machine&, uint8_t width, uint16_t segment, uint16_t offset, uint16_t value);
 
 inline void store8(Machine& m, uint32_t lin, uint8_t value) {
+    // Planar display memory written through the map mask alone: the
+    // adapters' general decoding would come to the same planes.
+    if (const uint32_t window_offset = lin - 0xA0000; window_offset < m.vga.planar_write_limit) {
+        vga_write_planar(m.vga, uint16_t(window_offset), value);
+        return;
+    }
     if (lin >= 0xA0000 && lin < 0xC0000) {
         display_write8(m, lin, value);
     } else if (lin < 0xF0000) {
@@ -28,16 +34,29 @@ inline uint8_t load8(Machine& m, uint32_t lin) {
     return m.memory[lin];
 }
 
-// What the program writes: traced when a trace is being recorded.
-inline void write8(uint16_t segment, uint16_t offset, uint8_t value) {
-    Machine& m = machine();
-    if (m.trace) trace_mem_write(m, 8, segment, offset, value);
+// An untraced byte write into planar display memory that the map mask
+// alone directs: does it and returns true; otherwise returns false having
+// done nothing, and write8 takes the general path.
+inline bool write8_direct(Machine& m, uint16_t segment, uint16_t offset, uint8_t value) {
+    const uint32_t window_offset = linear(segment, offset) - 0xA0000;
+    if (m.trace || window_offset >= m.vga.planar_write_limit) return false;
+    vga_write_planar(m.vga, uint16_t(window_offset), value);
+    return true;
+}
+
+// What the program writes: traced when a trace is being recorded. The form
+// taking the Machine lets a loop look the current machine up once.
+inline void write8(Machine& m, uint16_t segment, uint16_t offset, uint8_t value) {
+    if (write8_direct(m, segment, offset, value)) return;
+    if (m.trace) [[unlikely]] trace_mem_write(m, 8, segment, offset, value);
     store8(m, linear(segment, offset), value);
 }
 
+inline void write8(uint16_t segment, uint16_t offset, uint8_t value) { write8(machine(), segment, offset, value); }
+
 inline void write16(uint16_t segment, uint16_t offset, uint16_t value) {
     Machine& m = machine();
-    if (m.trace) trace_mem_write(m, 16, segment, offset, value);
+    if (m.trace) [[unlikely]] trace_mem_write(m, 16, segment, offset, value);
     store8(m, linear(segment, offset), uint8_t(value));
     store8(m, linear(segment, uint16_t(offset + 1)), uint8_t(value >> 8));
 }

@@ -12,17 +12,42 @@ uint8_t port_read8(Machine&, uint16_t port);
 uint8_t port_peek8(const Machine&, uint16_t port);          // no side effect (3DAh, 3C9h)
 void trace_port(Machine&, bool out, uint8_t width, uint16_t port, uint16_t value);
 
-inline void out8(uint16_t port, uint8_t value) {
-    Machine& m = machine();
+// The sequencer's byte writes in front of the pixels of a planar program,
+// untraced: the index (3C4h), and the data (3C5h) while the index selects
+// the map mask. Does them and returns true; any other access returns false
+// having done nothing, and out8 takes the general path. Only the VGA
+// answers at 3C4h and 3C5h, and these writes change nothing but the index
+// and the map mask.
+inline bool out8_direct(Machine& m, uint16_t port, uint8_t value) {
+    if (m.trace) return false;
+    if (port == 0x3C5 && (m.vga.seq_index & 0x07) == 0x02) {
+        m.last_access = Access::other;
+        vga_write_map_mask(m.vga, value);
+        return true;
+    }
+    if (port == 0x3C4) {
+        m.last_access = Access::other;
+        m.vga.status_read_last = false;
+        m.vga.seq_index = value;
+        return true;
+    }
+    return false;
+}
+
+// The form taking the Machine lets a loop look the current machine up once.
+inline void out8(Machine& m, uint16_t port, uint8_t value) {
+    if (out8_direct(m, port, value)) return;
     m.last_access = Access::other;
-    if (m.trace) trace_port(m, true, 8, port, value);
+    if (m.trace) [[unlikely]] trace_port(m, true, 8, port, value);
     port_write8(m, port, value);
 }
+
+inline void out8(uint16_t port, uint8_t value) { out8(machine(), port, value); }
 
 inline void out16(uint16_t port, uint16_t value) {
     Machine& m = machine();
     m.last_access = Access::other;
-    if (m.trace) trace_port(m, true, 16, port, value);
+    if (m.trace) [[unlikely]] trace_port(m, true, 16, port, value);
     port_write8(m, port, uint8_t(value));
     port_write8(m, uint16_t(port + 1), uint8_t(value >> 8));
 }

@@ -64,6 +64,11 @@ struct Vga {
     VgaAddressing read_addressing = VgaAddressing::planar;
     uint32_t window_base = 0xA0000;   // CPU window chosen by GC 06h bits 2-3
     uint32_t window_size = 0x20000;
+    // Window offsets from A0000h below this reach the planes through the map
+    // mask alone (simple write, planar addressing, window at A0000h), so the
+    // CPU write path can skip the general decoding; 0 when that does not
+    // hold. Never past B0000h, where the mono adapter may answer instead.
+    uint32_t planar_write_limit = 0;
     VgaScanout scanout = VgaScanout::blank;
 
     // Input status 1 as polled: what the last read reported, whether the
@@ -108,6 +113,32 @@ uint8_t vga_read_input_status(Vga&);                  // the VGA alone: virtual-
 uint8_t vga_peek_input_status(const Vga&);
 
 void vga_write_memory(Vga&, uint32_t linear, uint8_t value);   // linear in A0000h-BFFFFh
+
+// The two accesses of every pixel a planar 256-colour program draws, kept
+// inline so that they cost a few instructions; both are exactly what the
+// general port and memory paths do in these cases.
+
+// The sequencer data port (3C5h) while its index selects the map mask.
+inline void vga_write_map_mask(Vga& v, uint8_t value) {
+    v.status_read_last = false;
+    v.seq[2] = value;
+    v.write_planes = value & 0x0F;
+}
+
+// A CPU byte at window offset `address` < planar_write_limit.
+inline void vga_write_planar(Vga& v, uint16_t address, uint8_t value) {
+    // The plane a map mask with one bit enables, -1 for the other masks.
+    static constexpr int8_t single_plane[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
+    const uint8_t planes = v.write_planes;
+    if (const int8_t plane = single_plane[planes]; plane >= 0) {
+        v.planes[unsigned(plane)][address] = value;
+        return;
+    }
+    if (planes & 1) v.planes[0][address] = value;
+    if (planes & 2) v.planes[1][address] = value;
+    if (planes & 4) v.planes[2][address] = value;
+    if (planes & 8) v.planes[3][address] = value;
+}
 uint8_t vga_read_memory(Vga&, uint32_t linear);                // loads the latches
 
 // Vertical retrace (3DAh bit 3) from PC time and the CRTC timing registers.

@@ -45,6 +45,8 @@ void decode_memory_path(Vga& v) {
     }
     v.simple_write = (v.gc[5] & 0x03) == 0 && (v.gc[3] & 0x1F) == 0 && (v.gc[1] & 0x0F) == 0 &&
                      v.gc[8] == 0xFF;
+    const bool map_mask_only = v.simple_write && v.write_addressing == VgaAddressing::planar;
+    v.planar_write_limit = map_mask_only && v.window_base == 0xA0000 ? std::min<uint32_t>(v.window_size, 0x10000) : 0;
 }
 
 void decode_scanout(Vga& v) {

@@ -1,8 +1,8 @@
 // INT 10h function 00h as the VGA BIOS carries it out: the parameter table
 // loaded into the register files (the sequencer held in reset meanwhile),
 // the default DAC, the BIOS data area, display memory cleared unless AL bit
-// 7 asks otherwise, the cursor homed, and the attribute controller handed
-// back to the display with 20h.
+// 7 asks otherwise, the font loaded in text modes, the cursor homed, and the
+// attribute controller handed back to the display with 20h.
 #include <cstring>
 
 #include "pc/hercules.h"
@@ -11,6 +11,7 @@
 #include "pc/video_bios_dac.h"
 #include "pc/video_bios_data.h"
 #include "pc/video_bios_modes.h"
+#include "pc/vga_text_render.h"
 
 namespace pc {
 
@@ -116,6 +117,7 @@ void bios_set_mode(Machine& m, uint8_t al) {
     load_registers(v, *p);
     load_dac(v, p->dac);
     if (!(al & no_clear_bit)) clear_memory(v, p->text);
+    if (p->text) bios_load_text_font(m, p->char_height);   // plane 2 holds the shapes, kept or not
     record_bios_data(m, *p, al);
     vga_write_port(v, 0x3C0, 0x20);   // palette address source: the display owns the palette
     m.shown = Adapter::vga;

@@ -1,7 +1,7 @@
-// Register values of the standard VGA modes, as published in the VGA
-// register documentation (mode 03h, 12h and 13h as the platform reference
-// tables them). CRTC 11h carries its protect bit, as the published mode
-// tables do.
+// Register values of the standard VGA modes, as published in the public VGA
+// register documentation and register dumps. CRTC 11h carries its protect
+// bit, as the published mode tables do, so a program that reprograms the
+// timing without clearing it gets what it would get on hardware.
 #include "pc/video_bios_modes.h"
 
 namespace pc {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/md5.h"
 #include "pc/picture.h"
 #include "support/binary_run.h"
@@ -263,6 +264,25 @@ TEST(FrameHash, ColorTwoFiftySixPaletteIsWhatTheDacShows) {
             bytes.push_back(255);
         }
         EXPECT_EQ(ours[i].md5, host::md5_hex(bytes.data(), bytes.size())) << "frame " << i;
+    }
+}
+
+// "-" is the value of --hash, not the program's first argument.
+TEST(FrameHashOptions, ValuesAndProgramArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string hash_path;
+        bool indices;
+        std::vector<std::string> program;
+    };
+    for (const Case& c : {Case{{"--hash", "-", "A.FLC"}, "-", false, {"A.FLC"}},
+                          Case{{"--hash=-", "--hash-indices", "A.FLC", "2"}, "-", true, {"A.FLC", "2"}},
+                          Case{{"--hash", "out.md5", "--", "-x.flc"}, "out.md5", false, {"-x.flc"}}}) {
+        const host::ParsedCommandLine parsed = host::parse_command_line(c.args);
+        ASSERT_EQ(parsed.action, host::ParsedCommandLine::Action::run) << parsed.text;
+        EXPECT_EQ(parsed.options.hash_path, c.hash_path);
+        EXPECT_EQ(parsed.options.hash_indices, c.indices);
+        EXPECT_EQ(parsed.options.program_args, c.program);
     }
 }
 

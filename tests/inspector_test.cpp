@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "flic/flic_format.h"
+#include "flic/flic_stream.h"
 #include "host/flic_inspector.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
 #include "support/binary_run.h"
 #include "support/pass_trace.h"
 #include "support/run_fixture.h"
@@ -63,6 +66,74 @@ flicw::ColorPacket packet(uint8_t skip, flicw::Rgb colour) {
     return p;
 }
 
+Bytes file_with_negative_chunk_size() {
+    flicw::Chunk palette = flicw::color_256({packet(0, {9, 9, 9})});
+    palette.size = 0x80000010;
+    flicw::FlicFile f;
+    f.header.width = 16;
+    f.header.height = 8;
+    f.add_frame(flicw::frame({palette, flicw::black()}));
+    return f.bytes();
+}
+
+// ---- the listing against real runs ----
+
+// A run with COUNT 1 must walk the frames the inspector lists: as many frame
+// ends, the same palette chunks before each, the stream standing where the
+// inspector says at each frame end and where its walk ends.
+
+std::vector<uint32_t> palettes_per_frame(const host::FlicReport& r) {
+    std::vector<uint32_t> out;
+    for (const host::FrameReport& f : r.frames) {
+        uint32_t n = 0;
+        for (const host::SubChunkReport& c : f.chunks) n += c.decoder == "COLOR_256" || c.decoder == "COLOR_64";
+        out.push_back(n);
+    }
+    return out;
+}
+
+// What the stream loads to stand at the pass's end: whole 4096-byte loads
+// up to there, all of the file once the data has ended.
+uint64_t bytes_loaded(const host::FlicReport& r) {
+    const uint64_t data = r.header.file_bytes > flic_header_size ? r.header.file_bytes - flic_header_size : 0;
+    if (r.end == host::PassEnd::refused) return 0;
+    if (r.end == host::PassEnd::end_of_data) return data;
+    const uint64_t used = r.end_offset - flic_header_size;
+    return std::min(data, (used + 4095) / 4096 * 4096);
+}
+
+// Where the player's stream stands: the DOS file position less what the
+// buffer still holds.
+uint64_t stream_position(pc::Machine& m) {
+    const pc::DosFiles::Open* open = pc::open_file(m.files, FlicStream.file);
+    return open ? open->position - FlicStream.bytes_left : 0;
+}
+
+std::vector<uint64_t> read_to_per_frame(const host::FlicReport& r) {
+    std::vector<uint64_t> out;
+    for (const host::FrameReport& f : r.frames) out.push_back(f.read_to);
+    return out;
+}
+
+void expect_walk_of_a_run(const Bytes& file) {
+    const host::FlicReport report = host::inspect_flic(file);
+    fixture::RunSetup setup;
+    setup.flic = file;
+    setup.stop_at_service = 20'000'000;
+    std::vector<uint64_t> positions;
+    setup.on_service = [&](pc::Machine& m, pc::Service s) {
+        if (s == pc::Service::keyboard_check) positions.push_back(stream_position(m));
+    };
+    const fixture::RunResult run = fixture::run(setup);
+    ASSERT_FALSE(run.cut_off);
+    const fixture::PassTrace pass = fixture::read_pass_trace(run.lines, "ANIM.FLC");
+    ASSERT_TRUE(pass.animation_opened);
+    EXPECT_EQ(run.polls, report.frames.size());
+    EXPECT_EQ(pass.palettes_per_frame, palettes_per_frame(report));
+    EXPECT_EQ(positions, read_to_per_frame(report));
+    EXPECT_EQ(pass.bytes_loaded, bytes_loaded(report));
+}
+
 struct WarningCase {
     const char* name;
     std::function<Bytes()> file;
@@ -82,6 +153,10 @@ TEST_P(InspectorWarnings, FindsExactlyTheFaultsOfTheFile) {
     EXPECT_EQ(report.frames.size(), c.frames_walked);
     EXPECT_EQ(report.end, c.end);
 }
+
+// The fixtures' walks depend on the player's own rules (prefix, negative
+// rests, decoders reading on, sizes below the headers): a run must agree.
+TEST_P(InspectorWarnings, ListsTheFramesARunWalks) { expect_walk_of_a_run(GetParam().file()); }
 
 using host::PassEnd;
 
@@ -199,6 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return f.bytes();
                     },
                     {"oframe1"}, 2, PassEnd::frame_count},
+        WarningCase{"chunk_size_read_as_negative", file_with_negative_chunk_size,
+                    {"chunk_size_negative", "chunk_past_end", "chunks_exceed_frame"}, 1, PassEnd::frame_count},
         WarningCase{"header_cut_short",
                     [] {
                         flicw::FlicFile f;
@@ -212,13 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 // negative rest, which it does not skip; the next header is then read
 // where the decoder stopped, and the inspector must find it there too.
 TEST(InspectorWalk, NegativeRestGoesOnWhereTheDecoderStopped) {
-    flicw::Chunk palette = flicw::color_256({packet(0, {9, 9, 9})});
-    palette.size = 0x80000010;
-    flicw::FlicFile f;
-    f.header.width = 16;
-    f.header.height = 8;
-    f.add_frame(flicw::frame({palette, flicw::black()}));
-    const host::FlicReport r = host::inspect_flic(f.bytes());
+    const host::FlicReport r = host::inspect_flic(file_with_negative_chunk_size());
     ASSERT_EQ(r.frames.size(), 1u);
     ASSERT_EQ(r.frames[0].chunks.size(), 2u);
     EXPECT_EQ(r.frames[0].chunks[1].offset, r.frames[0].chunks[0].offset + 6 + 2 + 2 + 3);
@@ -248,46 +319,9 @@ TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
     }
 }
 
-// ---- the listing against real runs ----
-
-std::vector<uint32_t> palettes_per_frame(const host::FlicReport& r) {
-    std::vector<uint32_t> out;
-    for (const host::FrameReport& f : r.frames) {
-        uint32_t n = 0;
-        for (const host::SubChunkReport& c : f.chunks) n += c.decoder == "COLOR_256" || c.decoder == "COLOR_64";
-        out.push_back(n);
-    }
-    return out;
-}
-
-// What the stream loads to stand at the pass's end: whole 4096-byte loads
-// up to there, all of the file once the data has ended.
-uint64_t bytes_loaded(const host::FlicReport& r) {
-    const uint64_t data = r.header.file_bytes > flic_header_size ? r.header.file_bytes - flic_header_size : 0;
-    if (r.end == host::PassEnd::refused) return 0;
-    if (r.end == host::PassEnd::end_of_data) return data;
-    const uint64_t used = r.end_offset - flic_header_size;
-    return std::min(data, (used + 4095) / 4096 * 4096);
-}
-
 class InspectorAgainstPlayer : public testing::TestWithParam<std::string> {};
 
-TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) {
-    const Bytes file = fixture::read_file(GetParam());
-    const host::FlicReport report = host::inspect_flic(file);
-
-    fixture::RunSetup setup;
-    setup.flic = file;
-    setup.stop_at_service = 20'000'000;
-    const fixture::RunResult run = fixture::run(setup);
-    ASSERT_FALSE(run.cut_off);
-    const fixture::PassTrace pass = fixture::read_pass_trace(run.lines, "ANIM.FLC");
-    ASSERT_TRUE(pass.animation_opened);
-
-    EXPECT_EQ(run.polls, report.frames.size());
-    EXPECT_EQ(pass.palettes_per_frame, palettes_per_frame(report));
-    EXPECT_EQ(pass.bytes_loaded, bytes_loaded(report));
-}
+TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) { expect_walk_of_a_run(fixture::read_file(GetParam())); }
 
 // Every shared sample, the malformed ones included: their walks go through
 // sizes below the headers, negative rests and decoders reading on.
@@ -301,46 +335,6 @@ std::string sample_test_name(const std::string& path) {
 
 INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(walked_samples()),
                          [](const auto& info) { return sample_test_name(info.param); });
-
-// Synthetic files whose walk depends on the player's own rules (prefix,
-// negative rests, decoders reading past their chunks).
-TEST(InspectorAgainstPlayer, SyntheticFaultsWalkAsTheyPlay) {
-    std::vector<Bytes> files;
-    {
-        flicw::FlicFile g;
-        g.header.frames = 2;
-        g.add_prefix(Bytes(20, 0)).add_frame(flicw::frame({flicw::color_64({packet(0, {1, 2, 3})})}));
-        files.push_back(g.bytes());
-    }
-    {
-        flicw::FlicFile f;
-        f.header.width = 16;
-        f.header.height = 8;
-        f.add_frame(flicw::frame({flicw::color_64({packet(0, {1, 2, 3})}, 2)})).add_raw({0, 1, 4, 5, 6});
-        f.add_frame(flicw::frame({flicw::color_256({packet(3, {7, 7, 7})})}));
-        f.header.frames = 2;
-        files.push_back(f.bytes());
-    }
-    {
-        flicw::Chunk palette = flicw::color_256({packet(0, {9, 9, 9})});
-        palette.size = 0x80000010;
-        flicw::FlicFile f;
-        f.header.width = 16;
-        f.header.height = 8;
-        f.add_frame(flicw::frame({palette, flicw::color_64({packet(1, {2, 2, 2})})})).add_frame(empty_frame());
-        files.push_back(f.bytes());
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        const host::FlicReport report = host::inspect_flic(files[i]);
-        fixture::RunSetup setup;
-        setup.flic = files[i];
-        const fixture::RunResult run = fixture::run(setup);
-        const fixture::PassTrace pass = fixture::read_pass_trace(run.lines, "ANIM.FLC");
-        EXPECT_EQ(run.polls, report.frames.size()) << "file " << i;
-        EXPECT_EQ(pass.palettes_per_frame, palettes_per_frame(report)) << "file " << i;
-        EXPECT_EQ(pass.bytes_loaded, bytes_loaded(report)) << "file " << i;
-    }
-}
 
 // ---- the command ----
 
@@ -365,17 +359,21 @@ TEST(InfoCommand, DescribesEverySharedSample) {
 TEST(InfoCommand, JsonIsValidForEverySharedSample) {
     if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
     fixture::TempDir dir;
-    for (const std::string& path : fixture::files_under(fixture::shared_samples_dir())) {
-        const fixture::BinaryRun run = fixture::run_binary(dir.path(), "--info --json " + fixture::shell_quote(path));
-        dir.write("report.json", run.out);
-        const std::string read = "python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[\"pass\"][\"frames\"])' " +
-                                 fixture::shell_quote(dir.file("report.json").string()) + " >" +
-                                 fixture::shell_quote(dir.file("frames.txt").string()) + " 2>&1";
-        EXPECT_EQ(std::system(read.c_str()), 0) << path;
-        const host::FlicReport report = host::inspect_flic(fixture::read_file(path));
-        const Bytes printed = fixture::read_file(dir.file("frames.txt").string());
-        EXPECT_EQ(std::string(printed.begin(), printed.end()), std::to_string(report.frames.size()) + "\n") << path;
+    std::string reports, expected;
+    const std::vector<std::string> files = fixture::files_under(fixture::shared_samples_dir());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const fixture::BinaryRun run = fixture::run_binary(dir.path(), "--info --json " + fixture::shell_quote(files[i]));
+        const std::string name = "report" + std::to_string(i) + ".json";
+        dir.write(name, run.out);
+        reports += " " + fixture::shell_quote(dir.file(name).string());
+        expected += std::to_string(host::inspect_flic(fixture::read_file(files[i])).frames.size()) + "\n";
     }
+    const std::string read =
+        "python3 -c 'import json,sys\nfor f in sys.argv[1:]: print(json.load(open(f))[\"pass\"][\"frames\"])'" +
+        reports + " >" + fixture::shell_quote(dir.file("frames.txt").string()) + " 2>&1";
+    EXPECT_EQ(std::system(read.c_str()), 0);
+    const Bytes printed = fixture::read_file(dir.file("frames.txt").string());
+    EXPECT_EQ(std::string(printed.begin(), printed.end()), expected);
 }
 
 TEST(InfoCommand, ExitStatusTwoWhenTheFileCannotBeRead) {

@@ -23,13 +23,13 @@ struct Finished {
 };
 
 Finished run_from(uint8_t start_mode, pc::ConsoleKind console = pc::ConsoleKind::redirected) {
-    fixture::RunSpec spec;
-    spec.flic = fixture::empty_frames_flic(flicw::flc_magic, 1, 0);
-    spec.config.start_mode = start_mode;
-    spec.config.console = console;
+    fixture::RunSetup setup;
+    setup.flic = fixture::empty_frames_flic(flicw::flc_magic, 1, 0);
+    setup.config.start_mode = start_mode;
+    setup.config.console = console;
     Finished f;
     pc::hold_console_output(&f.stdout_bytes);
-    f.result = fixture::run(spec);
+    f.result = fixture::run(setup);
     pc::hold_console_output(nullptr);
     return f;
 }
@@ -86,7 +86,7 @@ const StartMode start_modes[] = {
 
 class RestoreFromStartMode : public testing::TestWithParam<StartMode> {};
 
-TEST_P(RestoreFromStartMode, LeavesTheDisplayAsTheRestoreSummarySays) {
+TEST_P(RestoreFromStartMode, LeavesTheDisplayAsTheRestoredModeHasIt) {
     const StartMode& s = GetParam();
     Finished f = run_from(s.bios_mode);
     ASSERT_EQ(f.result.status, 0);
@@ -103,8 +103,8 @@ TEST_P(RestoreFromStartMode, LeavesTheDisplayAsTheRestoreSummarySays) {
     const bool font_vector = s.path == bios_rom_font || s.path == mono_graphics;
     EXPECT_EQ(f.result.count("mem16 0000:010C FA6E"), font_vector ? 1u : 0u);
     if (font_vector) {
-        EXPECT_EQ(pc::bda::get16(m, 0x10C), 0xFA6E);
-        EXPECT_EQ(pc::bda::get16(m, 0x10E), 0xF000);
+        EXPECT_EQ(pc::read16(0x0000, 0x010C), 0xFA6E);
+        EXPECT_EQ(pc::read16(0x0000, 0x010E), 0xF000);
     }
 
     EXPECT_EQ(pc::bda::get8(m, pc::bda::video_mode), s.bda_mode_after);

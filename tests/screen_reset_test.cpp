@@ -24,14 +24,14 @@ struct Finished {
 };
 
 Finished run_from(uint8_t start_mode, ConsoleKind console) {
-    fixture::RunSpec spec;
-    spec.flic = fixture::empty_frames_flic(flicw::flc_magic, 1, 0);
-    spec.config.start_mode = start_mode;
-    spec.config.console = console;
-    spec.config.command_line = "FLICPLAY ANIM.FLC 1";
+    fixture::RunSetup setup;
+    setup.flic = fixture::empty_frames_flic(flicw::flc_magic, 1, 0);
+    setup.config.start_mode = start_mode;
+    setup.config.console = console;
+    setup.config.command_line = "FLICPLAY ANIM.FLC 1";
     Finished f;
     pc::hold_console_output(&f.stdout_bytes);
-    f.result = fixture::run(spec);
+    f.result = fixture::run(setup);
     pc::hold_console_output(nullptr);
     return f;
 }

@@ -6,6 +6,7 @@
 
 #include "pc/check.h"
 #include "pc/memory.h"
+#include "pc/pixel_run.h"
 #include "pc/ports.h"
 #include "video/mode_table.h"
 #include "video/video_state.h"
@@ -46,20 +47,50 @@ bool inside_display_window(uint16_t segment, uint16_t offset) {
 
 void planar_store(uint16_t x, uint16_t n) {
     if (n == 0 || !row_is_drawn()) return;
+    FLICPLAY_METER_PIXELS(n);
     const uint16_t segment = video_state.page_segment;
     uint16_t address = uint16_t(RowWriter.row_address + x / 4);
     // The plane bit is repeated in the high nibble, so the rotation carries
     // out of bit 7 exactly when the next pixel starts a new byte address.
     uint8_t mask = uint8_t(0x11 << (x & 3));
-    pc::out8(sequencer_index, map_mask);
+    pc::Machine& m = pc::machine();
+    pc::out8(m, sequencer_index, map_mask);
     const uint8_t* pixel = RowBuffer;
-    for (uint16_t i = 0; i < n; ++i) {
-        pc::out8(sequencer_data, mask);
-        FLICPLAY_CHECK(inside_display_window(segment, address));
-        pc::write8(segment, address, pixel[i]);
+    const uint8_t* const end = RowBuffer + n;
+    auto next_plane = [&] {
         const bool carry = (mask & 0x80) != 0;
         mask = uint8_t(mask << 1 | mask >> 7);
         if (carry) address = uint16_t(address + 1);
+    };
+    // Each pixel is the map mask written at 3C5h, then its byte; with
+    // nothing else in between, the run carries them out on values it holds.
+    pc::PixelRun run(m, segment);
+    if (run.direct()) {
+        auto store_one = [&](uint8_t plane_mask) {
+            FLICPLAY_CHECK(inside_display_window(segment, address));
+            run.write_map_mask(plane_mask);
+            run.write8(address, *pixel++);
+        };
+        // One pixel at a time up to plane 0; then four at one address,
+        // planes 0 to 3, whose masks are known without the rotation.
+        while (pixel != end && mask != 0x11) {
+            store_one(mask);
+            next_plane();
+        }
+        for (; end - pixel >= 4; address = uint16_t(address + 1)) {
+            store_one(0x11);
+            store_one(0x22);
+            store_one(0x44);
+            store_one(0x88);
+        }
+        for (; pixel != end; next_plane()) store_one(mask);
+        return;
+    }
+    for (; pixel != end; ++pixel) {
+        pc::out8(m, sequencer_data, mask);
+        FLICPLAY_CHECK(inside_display_window(segment, address));
+        pc::write8(m, segment, address, *pixel);
+        next_plane();
     }
 }
 
