@@ -2,7 +2,7 @@
 // input. The leading control bytes (fuzz_input.h) choose COUNT, the start
 // mode, the console and a keystroke schedule; the rest is the animation,
 // written into a scratch folder that also holds CHUNK.NFO and is the
-// process's current directory from the first input on.
+// process's current directory while the program runs.
 //
 // Besides the sanitizers and the model's own checks (pc/check.h), each run
 // is held to what the program must always do:
@@ -32,6 +32,7 @@
 
 #include "app/entry.h"
 #include "fuzz_input.h"
+#include "pass_bound.h"
 #include "pc/check.h"
 #include "pc/machine.h"
 
@@ -45,39 +46,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* animation_name = "ANIM.FLC";
 
-// --- the bound of one pass, in service calls (fuzz/BOUND.md) ---
-constexpr uint64_t header_size = 128;
-constexpr uint64_t load_size = 4096;
-constexpr uint64_t smallest_frame = 6;        // a frame header or prefix chunk in the data
-constexpr uint64_t most_ticks_per_frame = 3;  // after fuzzin::tame_speed
-constexpr uint64_t screen_rows = 200;
-// Reads that find no data, from the one place in a pass where the data
-// ends. The decoder then running may still fetch: DELTA_FLI, the rest of
-// its row and up to 200 drawn rows of 255 packets (3 fetches each), the
-// most of any decoder (DELTA_FLC: one drawn row of 32767 packets of 4;
-// COLOR_256/COLOR_64: 3 packets of 770). Around it: the rest of the frame
-// header the end cuts into (7), of a sub-chunk header (6), the skips of
-// the chunk's and the frame's rest (2) and the frame header that ends the
-// pass (1).
-constexpr uint64_t decoder_reads_past_end = (screen_rows + 1) * (1 + 255 * 3);
-constexpr uint64_t reads_past_end = decoder_reads_past_end + 7 + 6 + 2 + 1;
-// The animation's open and header read before the first pass, its close
-// after the last, and the rewind that starts each pass after the first.
-constexpr uint64_t calls_around_a_pass = 3;
-
-uint64_t pass_bound(const std::vector<uint8_t>& animation, size_t keys) {
-    const uint64_t data = animation.size() > header_size ? animation.size() - header_size : 0;
-    auto byte = [&](size_t i) -> uint16_t { return i < animation.size() ? animation[i] : 0; };
-    const uint16_t frame_count = uint16_t(byte(6) | byte(7) << 8);
-    const uint64_t frames_per_pass = frame_count ? frame_count : 65536;
-    // Each frame-level chunk read from the data takes at least 6 bytes of
-    // it; one more may begin where the data ends.
-    const uint64_t frames = std::min(frames_per_pass, data / smallest_frame + 1);
-    const uint64_t loads = (data + load_size - 1) / load_size;
-    // Per frame end: the keyboard check and the wait's tick reads; a key
-    // typed is taken by one more call.
-    return loads + frames * (1 + most_ticks_per_frame + 1) + keys + reads_past_end + calls_around_a_pass;
-}
+// After fuzzin::tame_speed no frame waits more than this.
+constexpr uint64_t most_ticks_per_frame = 3;
 
 // Pixels one input may store before the run is given up as too costly to
 // judge (not a finding: drawing is bounded by the chunks, BOUND.md, but a
@@ -125,7 +95,8 @@ bool restored_one_to_one(uint8_t start_mode) {
     return m <= 0x07 || m == 0x09 || (m >= 0x0D && m <= 0x13);
 }
 
-std::string scratch_dir;
+std::string scratch_dir;   // the program's current directory
+std::string start_dir;     // the fuzzer's
 
 void remove_scratch_dir() {
     std::error_code ec;
@@ -162,9 +133,27 @@ void release_machine() {
     pc::current_machine = nullptr;
 }
 
+// libFuzzer writes its artifacts (crash-..., timeout-...) relative to the
+// current directory, which during a run is the scratch folder, removed at
+// exit: unless told otherwise they go to the folder the fuzzer started in.
+void absolute_artifact_prefix(int* argc, char*** argv, const std::string& dir) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::string((*argv)[i]).rfind("-artifact_prefix=", 0) == 0) return;
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    texts.assign(*argv, *argv + *argc);
+    texts.push_back("-artifact_prefix=" + dir + "/");
+    for (std::string& t : texts) pointers.push_back(t.data());
+    pointers.push_back(nullptr);
+    *argc = int(texts.size());
+    *argv = pointers.data();
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    start_dir = fs::current_path().string();
+    absolute_artifact_prefix(argc, argv, start_dir);
     std::string base = fs::temp_directory_path().string() + "/flicplay-fuzz-XXXXXX";
     std::vector<char> name(base.begin(), base.end());
     name.push_back('\0');
@@ -172,7 +161,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     scratch_dir = name.data();
     std::atexit(remove_scratch_dir);
     write_file(scratch_dir + "/CHUNK.NFO", {'C', 'H', 'U', 'N', 'K', '\r', '\n'});
-    if (::chdir(scratch_dir.c_str()) != 0) finding("cannot enter the scratch folder");
     // What the program writes to standard output (ESC [2J) is of no
     // interest here; libFuzzer reports on stderr.
     const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -185,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input) return 0;
     fuzzin::tame_speed(input->animation);
     dump(*input);
-    write_file(animation_name, input->animation);
+    write_file(scratch_dir + "/" + animation_name, input->animation);
 
     pc::Config config;
     config.clock = pc::ClockKind::virtual_time;
@@ -203,12 +191,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     const std::vector<std::string> args = {"FLICPLAY.EXE", name, std::to_string(input->control.count)};
 
-    FuzzHost host(input->control, pass_bound(input->animation, input->control.keys.size()));
+    FuzzHost host(input->control,
+                  pass_bound::service_calls(input->animation, most_ticks_per_frame, input->control.keys.size()));
     pc::work_meter = pc::WorkMeter{0, pixel_budget, over_budget};
     int status = 0;
+    // The program finds CHUNK.NFO and the animation in the current
+    // directory; libFuzzer's own relative paths (corpus folders) are used
+    // between runs, in the folder it was started in.
+    if (::chdir(scratch_dir.c_str()) != 0) finding("cannot enter the scratch folder");
     try {
         status = run_program(args, config, &host);
     } catch (const OverBudget&) {
+        status = -1;
+    }
+    if (::chdir(start_dir.c_str()) != 0) finding("cannot go back to the starting folder");
+    if (status == -1) {
         release_machine();
         return 0;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/key_schedule.h"
+#include "host/run_controls.h"
 #include "pc/tick_clock.h"
 
 namespace host {
@@ -25,6 +26,7 @@ constexpr HostOption host_options[] = {
     {"--version", false},
     {"--record", true}, {"--scale", true}, {"--aspect", true},
     {"--info", false}, {"--json", false}, {"--hash", true}, {"--hash-indices", false},
+    {"--speed", true}, {"--overlay", false},
 };
 
 bool takes_value(std::string_view option) {
@@ -64,6 +66,9 @@ const char* const footer =
     "Keys: esc enter space tab backspace a-z 0-9 f1-f12, each optionally @2.5s (PC time),\n"
     "@40t (timer ticks) or @10p (at the 10th keyboard poll, i.e. frame end); without @ the\n"
     "key is typed at start.\n"
+    "While it plays, in the window or the terminal: p pause/resume, n or . one frame on\n"
+    "(from a pause), - half speed, + or = double speed, 0 or 1 normal speed, o overlay\n"
+    "of frames (F), rewinds (R), timer ticks (T), speed; these keys are not typed on the PC.\n"
     "Exit status: the program's own (0, or 1 when CHUNK.NFO is missing or wrong); 2 for a\n"
     "mistake on the command line or an output that cannot be created; 3 when an output\n"
     "could not be completed; 130 when the run was aborted.";
@@ -127,6 +132,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         ->check(CLI::Range(1, 64));
     app.add_option("--aspect", aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
         ->check(CLI::IsMember({"crt", "square"}));
+    app.add_option("--speed", o.speed, "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
+        ->check(CLI::Range(host::min_speed, host::max_speed));
+    app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
+        ->disable_flag_override();
     app.add_flag("--info", o.info,
                  "describe FILE instead of playing it: header, the frames and chunks the player walks, warnings "
                  "(no CHUNK.NFO needed)")

@@ -8,6 +8,7 @@ void sleep_until_pit(const pc::Machine& m, uint64_t pit_deadline) {
 
 void Display::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {
     pump_input(sink);
+    if (sink.hold_requested()) return;
     sleep_until_pit(m, pit_deadline);
 }
 

@@ -3,6 +3,7 @@
 // headless.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include "host/options.h"
 #include "pc/machine.h"
@@ -20,6 +21,10 @@ public:
     // types Esc; a second one aborts the run once control is back with the
     // session (this call itself returns normally).
     virtual void quit_requested() = 0;
+    // The user paused the run: a display's wait_until returns now instead
+    // of at its deadline, so the sink can hold the program (the caller waits
+    // again for the rest).
+    virtual bool hold_requested() const { return false; }
 };
 
 class Display {
@@ -37,6 +42,19 @@ public:
     // the shown adapter's refresh rate (pc::refresh_rate) meanwhile and pump
     // input into `sink`; it returns no later than the deadline.
     virtual void wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink);
+
+    // Drawn onto every picture the display renders itself (in its waits):
+    // the host's overlay, which belongs to the screen only, never to the
+    // picture outputs. Pictures handed to show() already carry it.
+    void set_decoration(std::function<void(pc::Picture&)> decoration) { decoration_ = std::move(decoration); }
+
+protected:
+    void decorate(pc::Picture& picture) const {
+        if (decoration_) decoration_(picture);
+    }
+
+private:
+    std::function<void(pc::Picture&)> decoration_;
 };
 
 // The front end for `kind`; nullptr for DisplayKind::none, or when the kind

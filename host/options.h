@@ -43,6 +43,8 @@ struct Options {
     std::string record_path;          // GIF of the playback (--record)
     int scale = 0;                    // window: pixels per picture pixel; 0: the largest that fits
     bool square_pixels = false;       // --aspect=square: no stretch to the CRT's 4:3
+    double speed = 1;                 // --speed: PC time against host time at start (real clock)
+    bool overlay = false;             // --overlay: the status overlay on from the start
 
     // Everything from the first argument that is not a host option on:
     // FILE, COUNT and whatever follows, as text.

@@ -163,6 +163,7 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
     // The program changes nothing while it waits: one picture serves the
     // whole wait.
     pc::render_picture(m, picture_);
+    decorate(picture_);
     have_picture_ = true;
     while (true) {
         int64_t now = pc::host_monotonic_ns();
@@ -172,6 +173,7 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
             if (next_present_ns_ <= now) next_present_ns_ = now + period;
         }
         pump_input(sink);
+        if (sink.hold_requested()) return;
         uint64_t now_pit = pc::pc_time_pit(m);
         if (now_pit >= pit_deadline) return;
         int64_t left = int64_t((unsigned __int128)(pit_deadline - now_pit) * 1000000000u / pc::pit_hz);

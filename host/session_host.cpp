@@ -1,16 +1,82 @@
 #include "host/session_host.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "host/run_overlay.h"
 #include "pc/keyboard.h"
+#include "pc/tick_clock.h"
 
 namespace host {
 
 SessionHost::SessionHost(const Options& options, Display* display, PictureOutputs* outputs,
                          InterruptRequests* interrupts)
-    : display_(display), outputs_(outputs), interrupts_(interrupts), keys_(options.keys) {}
+    : display_(display), outputs_(outputs), interrupts_(interrupts), keys_(options.keys) {
+    controls_.speed = std::clamp(options.speed, min_speed, max_speed);
+    controls_.overlay = options.overlay;
+    if (display_) display_->set_decoration([this](pc::Picture& picture) { decorate(picture); });
+}
 
-void SessionHost::key_typed(uint16_t bios_key) { typed_.push_back(bios_key); }
+void SessionHost::key_typed(uint16_t bios_key) {
+    // Only what the user types is taken for a control; scheduled keys go to
+    // the program whatever they are.
+    if (auto c = control_for_key(bios_key)) control(*c);
+    else typed_.push_back(bios_key);
+}
 
-void SessionHost::quit_requested() { ++quit_requests_; }
+void SessionHost::quit_requested() {
+    ++quit_requests_;
+    // A held program could not see the Esc that asks it to stop.
+    if (controls_.paused || controls_.step_pending) {
+        controls_.paused = controls_.step_pending = false;
+        apply_clock_rate();
+    }
+}
+
+void SessionHost::control(Control c) {
+    controls_.apply(c);
+    apply_clock_rate();
+}
+
+void SessionHost::apply_clock_rate() {
+    if (machine_) pc::set_clock_rate(*machine_, controls_.clock_rate());
+}
+
+void SessionHost::decorate(pc::Picture& picture) const {
+    if (!controls_.overlay || !machine_) return;
+    OverlayFacts facts;
+    facts.frame_ends = hint_.frame_ends();
+    facts.rewinds = rewinds_;
+    facts.ticks = pc::pc_time_pit(*machine_) / pc::pit_per_tick;
+    facts.speed = controls_.speed;
+    facts.paused = controls_.paused;
+    draw_overlay(picture, overlay_text(facts));
+}
+
+void SessionHost::hold(pc::Machine& m) {
+    if (!display_) {   // no one could resume it
+        controls_.paused = false;
+        apply_clock_rate();
+        return;
+    }
+    // The PC clock stands still; the window or terminal stays alive and
+    // shows the picture of the moment (and the overlay as it changes).
+    pc::render_picture(m, picture_);
+    while (controls_.paused) {
+        display_->pump_input(*this);
+        take_input(m);
+        if (quit_requests_ > 0) {   // Ctrl+C: the program must run to see its Esc
+            controls_.paused = controls_.step_pending = false;
+            apply_clock_rate();
+            break;
+        }
+        shown_ = picture_;
+        decorate(shown_);
+        display_->show(shown_);
+        if (controls_.paused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 void SessionHost::take_input(pc::Machine& m) {
     if (interrupts_) quit_requests_ += interrupts_->take_new();
@@ -27,7 +93,13 @@ void SessionHost::take_input(pc::Machine& m) {
 }
 
 void SessionHost::before_service(pc::Machine& m, pc::Service service) {
+    machine_ = &m;
+    if (!rate_set_) {   // --speed, from the program's first call on
+        rate_set_ = true;
+        apply_clock_rate();
+    }
     hint_.observe(service);
+    if (service == pc::Service::dos_seek) ++rewinds_;
     if (service == pc::Service::keyboard_check) {
         if (display_) display_->pump_input(*this);
         take_input(m);
@@ -44,6 +116,11 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
             outputs_->exit(picture_);
         }
     }
+    if (service == pc::Service::keyboard_check && controls_.step_pending) {
+        controls_.frame_end();
+        apply_clock_rate();
+    }
+    if (controls_.paused) hold(m);
 }
 
 void SessionHost::frame_end(pc::Machine& m) {
@@ -52,19 +129,28 @@ void SessionHost::frame_end(pc::Machine& m) {
     if (outputs) outputs_->frame_end(picture_);
     if (recorder) recorder->frame_end(picture_, pc::pc_time_pit(m));
     for (FrameObserver* observer : frame_observers) observer->frame_end(picture_);
-    if (display_) display_->show(picture_);
+    if (display_) {
+        // After the outputs took theirs: the overlay is the screen's alone.
+        shown_ = picture_;
+        decorate(shown_);
+        display_->show(shown_);
+    }
     if (on_frame_end) on_frame_end(hint_.frame_ends());
 }
 
 void SessionHost::wait_until(pc::Machine& m, uint64_t pit_time) {
     // A key due before the deadline is typed at its time, not at the end
     // of the wait.
+    machine_ = &m;
     while (true) {
         take_input(m);
+        if (controls_.paused) hold(m);
         auto next_key = keys_.next_time();
         uint64_t until = next_key && *next_key < pit_time ? *next_key : pit_time;
         if (display_) display_->wait_until(m, until, *this);
         else pc::host_sleep_until(m, until);
+        // Back early to be held: PC time stood still, the rest of the wait follows.
+        if (controls_.paused) continue;
         if (until == pit_time) break;
     }
     take_input(m);

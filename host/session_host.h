@@ -12,6 +12,7 @@
 #include "host/interrupt_requests.h"
 #include "host/key_feeder.h"
 #include "host/picture_outputs.h"
+#include "host/run_controls.h"
 #include "host/run_hint.h"
 #include "pc/host_link.h"
 #include "pc/picture.h"
@@ -33,6 +34,9 @@ public:
 
     void key_typed(uint16_t bios_key) override;
     void quit_requested() override;
+    bool hold_requested() const override { return controls_.paused; }
+
+    const ControlState& controls() const { return controls_; }
 
     const RunHint& hint() const { return hint_; }
     uint32_t frame_ends() const { return hint_.frame_ends(); }
@@ -51,6 +55,10 @@ public:
 private:
     void take_input(pc::Machine& m);
     void frame_end(pc::Machine& m);
+    void control(Control c);
+    void apply_clock_rate();
+    void hold(pc::Machine& m);
+    void decorate(pc::Picture& picture) const;
 
     Display* display_;
     PictureOutputs* outputs_;
@@ -62,6 +70,11 @@ private:
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;
     bool exit_seen_ = false;
+    ControlState controls_;
+    pc::Machine* machine_ = nullptr;   // the running PC, once it called
+    bool rate_set_ = false;
+    uint32_t rewinds_ = 0;
+    pc::Picture shown_;                // the display's copy, with the overlay
 };
 
 }  // namespace host

@@ -48,9 +48,11 @@ void TerminalDisplay::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSin
     // The program can change the picture only between waits, so one draw
     // here keeps the terminal current (a picture unchanged draws nothing).
     pc::render_picture(m, picture_);
+    decorate(picture_);
     session_->write(canvas_.draw(picture_));
     while (true) {
         pump_input(sink);
+        if (sink.hold_requested()) return;
         uint64_t now_pit = pc::pc_time_pit(m);
         if (now_pit >= pit_deadline) return;
         int64_t left_ns = int64_t((unsigned __int128)(pit_deadline - now_pit) * 1000000000u / pc::pit_hz);

@@ -16,8 +16,11 @@ void host_sleep_until(const Machine& m, uint64_t pit_time) {
     // An absolute deadline on the clock PC time is read from, so the sleep
     // neither drifts nor ends early when a signal interrupts it; rounded up,
     // so that PC time has reached `pit_time` on waking.
-    auto ns = int64_t(((unsigned __int128)pit_time * 1000000000ull + pit_hz - 1) / pit_hz) +
-              m.clock.host_start_ns;
+    // A stopped clock never gets there; the host that stopped it holds the
+    // program itself.
+    std::optional<int64_t> at = clock_host_ns_for(m.clock, pit_time);
+    if (!at) return;
+    int64_t ns = *at;
     timespec deadline{};
     deadline.tv_sec = ns / 1000000000;
     deadline.tv_nsec = ns % 1000000000;

@@ -38,6 +38,7 @@ void start_clock(TickClock& clock, const Config& config) {
     clock = TickClock{};
     clock.kind = config.clock;
     clock.host_start_ns = host_monotonic_ns();
+    clock.rate_base_ns = clock.host_start_ns;
     if (config.clock == ClockKind::real && !config.clock_start_given) {
         // A day of PIT time is a little longer than 1800B0h ticks; the BIOS
         // count is what wraps, so fold the time of day into it.
@@ -47,10 +48,42 @@ void start_clock(TickClock& clock, const Config& config) {
     }
 }
 
-uint64_t clock_now_pit(const TickClock& clock) {
+uint64_t clock_pit_at(const TickClock& clock, int64_t host_ns) {
     if (clock.kind == ClockKind::virtual_time) return clock.virtual_pit;
-    int64_t elapsed = host_monotonic_ns() - clock.host_start_ns;
-    return elapsed > 0 ? ns_to_pit(uint64_t(elapsed)) : 0;
+    int64_t elapsed = host_ns - clock.rate_base_ns;
+    if (elapsed <= 0 || clock.rate <= 0) return clock.rate_base_pit;
+    // At the normal rate the integer path keeps PC time exact over days.
+    if (clock.rate == 1.0) return clock.rate_base_pit + ns_to_pit(uint64_t(elapsed));
+    auto scaled = (long double)elapsed * (long double)clock.rate;
+    return clock.rate_base_pit + ns_to_pit(uint64_t(scaled));
+}
+
+uint64_t clock_now_pit(const TickClock& clock) {
+    return clock_pit_at(clock, host_monotonic_ns());
+}
+
+void set_clock_rate(TickClock& clock, double rate, int64_t host_ns) {
+    if (!(rate > 0)) rate = 0;
+    if (clock.kind == ClockKind::real) {
+        clock.rate_base_pit = clock_pit_at(clock, host_ns);
+        clock.rate_base_ns = host_ns;
+    }
+    clock.rate = rate;
+}
+
+void set_clock_rate(Machine& m, double rate) {
+    set_clock_rate(m.clock, rate, host_monotonic_ns());
+}
+
+std::optional<int64_t> clock_host_ns_for(const TickClock& clock, uint64_t pit) {
+    if (pit <= clock.rate_base_pit) return clock.rate_base_ns;
+    if (clock.rate <= 0) return std::nullopt;
+    // Rounded up, so that PC time has reached `pit` at the answer.
+    auto span = (unsigned __int128)(pit - clock.rate_base_pit) * ns_per_second;
+    auto ns = uint64_t((span + pit_hz - 1) / pit_hz);
+    if (clock.rate == 1.0) return clock.rate_base_ns + int64_t(ns);
+    auto scaled = (long double)ns / (long double)clock.rate;
+    return clock.rate_base_ns + int64_t(scaled) + 1;
 }
 
 uint32_t clock_ticks(TickClock& clock, uint64_t now_pit) {

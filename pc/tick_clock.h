@@ -9,9 +9,12 @@
 // next tick boundary), so runs are reproducible.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include "pc/config.h"
 
 namespace pc {
+
+struct Machine;
 
 constexpr uint64_t pit_hz = 1193182;
 constexpr uint64_t pit_per_tick = 65536;
@@ -22,6 +25,12 @@ struct TickClock {
     uint64_t start_pit = 0;        // PC time at power-on, from midnight
     uint64_t virtual_pit = 0;      // virtual clock: PC time since power-on
     int64_t host_start_ns = 0;     // real clock: host monotonic time at power-on
+    // Real clock: PC time runs at `rate` PC seconds per host second from
+    // (rate_base_ns, rate_base_pit); re-based at every rate change so that
+    // PC time never jumps. Rate 0 stops the clock (the host paused the PC).
+    double rate = 1.0;
+    int64_t rate_base_ns = 0;
+    uint64_t rate_base_pit = 0;
     uint32_t days_seen = 0;        // midnights already reported through the flag
     bool midnight_flag = false;
 };
@@ -35,6 +44,21 @@ void start_clock(TickClock&, const Config&);
 
 // PC time since power-on, in PIT clocks, for either kind of clock.
 uint64_t clock_now_pit(const TickClock&);
+
+// PC time since power-on at host monotonic time `host_ns` (real clock; the
+// virtual clock answers its own time whatever `host_ns` is).
+uint64_t clock_pit_at(const TickClock&, int64_t host_ns);
+
+// From host time `host_ns` on, PC time runs at `rate` times host time
+// (0: stopped). PC time at `host_ns` stays what it was, so the program sees
+// no jump. The virtual clock keeps the rate but is not moved by host time.
+void set_clock_rate(TickClock&, double rate, int64_t host_ns);
+// The same for a running machine, now.
+void set_clock_rate(Machine&, double rate);
+
+// Host monotonic time at which PC time reaches `pit` (real clock); nullopt
+// when the clock is stopped short of it.
+std::optional<int64_t> clock_host_ns_for(const TickClock&, uint64_t pit);
 
 // The tick count at PC time `now_pit` (since power-on), 0 to 1800AFh; a
 // midnight passed since the last call sets the midnight flag.

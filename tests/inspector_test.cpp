@@ -115,10 +115,17 @@ std::vector<uint64_t> read_to_per_frame(const host::FlicReport& r) {
     return out;
 }
 
+// The same file without frame waits: the walk does not depend on the
+// speed, and a run of a file that asks for hours per frame stays short.
+Bytes without_frame_wait(Bytes file) {
+    for (size_t at = header_offset::speed; at < header_offset::speed + 4 && at < file.size(); ++at) file[at] = 0;
+    return file;
+}
+
 void expect_walk_of_a_run(const Bytes& file) {
     const host::FlicReport report = host::inspect_flic(file);
     fixture::RunSetup setup;
-    setup.flic = file;
+    setup.flic = without_frame_wait(file);
     setup.stop_at_service = 20'000'000;
     std::vector<uint64_t> positions;
     setup.on_service = [&](pc::Machine& m, pc::Service s) {

@@ -1,0 +1,40 @@
+// The user's run-time controls in the window and the terminal: pause,
+// single step, speed and the overlay. They sit on keys the program never
+// asks for (it only looks for Esc), so the host takes them for itself and
+// they never reach the PC's keyboard.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+namespace host {
+
+enum class Control : uint8_t {
+    pause_toggle,     // p
+    step,             // n or .: run to the next frame end, then hold
+    slower,           // -
+    faster,           // + or =
+    normal_speed,     // 0 or 1
+    overlay_toggle,   // o
+};
+
+// The control a typed key (BIOS word: scan code high, ASCII low) stands
+// for; nullopt for a key meant for the program.
+std::optional<Control> control_for_key(uint16_t bios_key);
+
+constexpr double min_speed = 1.0 / 16;
+constexpr double max_speed = 16;
+
+struct ControlState {
+    bool paused = false;
+    bool step_pending = false;   // running until the next frame end
+    double speed = 1;
+    bool overlay = false;
+
+    void apply(Control control);
+    // A frame end went by: a step ends there.
+    void frame_end();
+    // How fast PC time runs against host time.
+    double clock_rate() const { return paused ? 0 : speed; }
+};
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// The small status line the host draws over the screen picture when asked
+// (key o): what the host has seen of the run. It goes onto the display's
+// copy of the picture only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "pc/picture.h"
+
+namespace host {
+
+struct OverlayFacts {
+    uint32_t frame_ends = 0;
+    uint32_t rewinds = 0;     // DOS seeks (42h) the program made: passes begun again
+    uint64_t ticks = 0;       // timer ticks of PC time since power-on
+    double speed = 1;
+    bool paused = false;
+};
+
+// E.g. "F 120 R 2 T 364 x2 PAUSED".
+std::string overlay_text(const OverlayFacts& facts);
+
+// `text` in the 8x8 font at the top left, light on a dark box, in the
+// picture's own brightest and darkest colours; clipped to the picture.
+void draw_overlay(pc::Picture& picture, const std::string& text);
+
+}  // namespace host

@@ -1,0 +1,313 @@
+// The host's run-time controls: which keys they sit on and what they do,
+// the PC clock's rate changes, pause and single step held at the program's
+// service calls, the overlay kept out of the picture outputs, and --speed
+// scaling the wall time of a pass.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/entry.h"
+#include "host/display.h"
+#include "host/picture_outputs.h"
+#include "host/run_controls.h"
+#include "host/run_overlay.h"
+#include "host/session_host.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/picture.h"
+#include "pc/tick_clock.h"
+#include "support/binary_run.h"
+#include "support/run_fixture.h"
+#include "support/temp_dir.h"
+#include "tools/flic_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::Control;
+
+uint16_t ascii(char c) { return uint16_t(uint8_t(c)); }
+
+// ---- keys ----
+
+TEST(ControlKeys, OnlyTheControlKeysAreTaken) {
+    struct Case { uint16_t key; std::optional<Control> control; };
+    const Case cases[] = {
+        {ascii('p'), Control::pause_toggle}, {ascii('P'), Control::pause_toggle},
+        {ascii('n'), Control::step},         {ascii('.'), Control::step},
+        {ascii('-'), Control::slower},       {ascii('+'), Control::faster},
+        {ascii('='), Control::faster},       {ascii('0'), Control::normal_speed},
+        {ascii('1'), Control::normal_speed}, {ascii('o'), Control::overlay_toggle},
+        {pc::keys::esc, std::nullopt},       {ascii('a'), std::nullopt},
+        {ascii('2'), std::nullopt},          {0x1C0D, std::nullopt},   // Enter
+        {0x3B00, std::nullopt},                                        // F1
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::control_for_key(c.key), c.control) << std::hex << c.key;
+}
+
+// ---- the state machine ----
+
+struct StateCase {
+    const char* name;
+    std::string keys;   // control keys in order; '|' is a frame end
+    bool paused;
+    bool step_pending;
+    double speed;
+    bool overlay;
+    double rate;
+};
+
+class ControlStates : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(ControlStates, KeysLeadToState) {
+    const StateCase& c = GetParam();
+    host::ControlState s;
+    for (char k : c.keys) {
+        if (k == '|') s.frame_end();
+        else s.apply(*host::control_for_key(ascii(k)));
+    }
+    EXPECT_EQ(s.paused, c.paused);
+    EXPECT_EQ(s.step_pending, c.step_pending);
+    EXPECT_DOUBLE_EQ(s.speed, c.speed);
+    EXPECT_EQ(s.overlay, c.overlay);
+    EXPECT_DOUBLE_EQ(s.clock_rate(), c.rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ControlStates,
+    ::testing::Values(
+        StateCase{"nothing", "", false, false, 1, false, 1},
+        StateCase{"pause", "p", true, false, 1, false, 0},
+        StateCase{"pause_resume", "pp", false, false, 1, false, 1},
+        StateCase{"step_runs_until_frame_end", "pn", false, true, 1, false, 1},
+        StateCase{"step_holds_at_frame_end", "pn|", true, false, 1, false, 0},
+        StateCase{"two_steps", "pn|n|", true, false, 1, false, 0},
+        StateCase{"frame_end_without_step", "|p|", true, false, 1, false, 0},
+        StateCase{"step_while_running_stops", "n|", true, false, 1, false, 0},
+        StateCase{"pause_cancels_step", "pnp", true, false, 1, false, 0},
+        StateCase{"resume_during_step", "pnp|p", false, false, 1, false, 1},
+        StateCase{"double", "+", false, false, 2, false, 2},
+        StateCase{"double_twice", "+=", false, false, 4, false, 4},
+        StateCase{"half", "-", false, false, 0.5, false, 0.5},
+        StateCase{"back_to_one", "++0", false, false, 1, false, 1},
+        StateCase{"one_also", "--1", false, false, 1, false, 1},
+        StateCase{"fastest", "++++++++", false, false, 16, false, 16},
+        StateCase{"slowest", "--------", false, false, 1.0 / 16, false, 1.0 / 16},
+        StateCase{"speed_kept_while_paused", "+p", true, false, 2, false, 0},
+        StateCase{"speed_back_after_pause", "+pp", false, false, 2, false, 2},
+        StateCase{"overlay", "o", false, false, 1, true, 1},
+        StateCase{"overlay_off", "oo", false, false, 1, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the clock's rate ----
+
+constexpr int64_t second = 1000000000;
+
+TEST(ClockRate, PcTimeStaysContinuousAndScales) {
+    pc::TickClock clock;
+    clock.kind = pc::ClockKind::real;
+    clock.host_start_ns = clock.rate_base_ns = 5 * second;   // a fake host time line
+    struct Segment { double rate; int64_t host_ns; uint64_t pc_pit_after; };
+    // Each segment runs 1 s of host time at its rate, from where the last ended.
+    const Segment segments[] = {
+        {1, 1 * second, pc::pit_hz},
+        {2, 1 * second, 3 * pc::pit_hz},
+        {0, 1 * second, 3 * pc::pit_hz},   // paused: PC time stands
+        {0.5, 1 * second, 3 * pc::pit_hz + pc::pit_hz / 2},
+        {1, 2 * second, 5 * pc::pit_hz + pc::pit_hz / 2},
+    };
+    int64_t now = clock.host_start_ns;
+    for (const Segment& s : segments) {
+        uint64_t before = pc::clock_pit_at(clock, now);
+        pc::set_clock_rate(clock, s.rate, now);
+        EXPECT_EQ(pc::clock_pit_at(clock, now), before) << "no jump at the change to " << s.rate;
+        now += s.host_ns;
+        EXPECT_NEAR(double(pc::clock_pit_at(clock, now)), double(s.pc_pit_after), 1.0) << "rate " << s.rate;
+    }
+}
+
+TEST(ClockRate, HostTimeForPcTimeIsTheFirstMomentThere) {
+    for (double rate : {1.0, 2.0, 0.5, 1.0 / 16, 16.0}) {
+        pc::TickClock clock;
+        clock.host_start_ns = clock.rate_base_ns = 1000;
+        pc::set_clock_rate(clock, 1, 1000 + second / 3);
+        pc::set_clock_rate(clock, rate, 1000 + second);
+        for (uint64_t pit : {pc::pit_hz + 1, 2 * pc::pit_hz + 12345, 40 * pc::pit_hz}) {
+            auto at = pc::clock_host_ns_for(clock, pit);
+            ASSERT_TRUE(at) << rate;
+            EXPECT_GE(pc::clock_pit_at(clock, *at), pit) << rate;
+            EXPECT_LT(pc::clock_pit_at(clock, *at - 3), pit) << rate;
+        }
+    }
+    pc::TickClock stopped;
+    pc::set_clock_rate(stopped, 0, 2 * second);
+    EXPECT_FALSE(pc::clock_host_ns_for(stopped, pc::clock_pit_at(stopped, 2 * second) + 1));
+}
+
+TEST(ClockRate, VirtualClockIgnoresHostTime) {
+    pc::TickClock clock;
+    clock.kind = pc::ClockKind::virtual_time;
+    clock.virtual_pit = 777;
+    pc::set_clock_rate(clock, 4, 123);
+    EXPECT_EQ(pc::clock_pit_at(clock, 99 * second), 777u);
+}
+
+// ---- pause, step and the overlay through the session host ----
+
+// White on black: the overlay has two colours to draw with.
+flicw::Bytes palette_flic(uint16_t frames) {
+    flicw::Bytes palette;
+    flicw::put16(palette, 1);                // one packet
+    flicw::put8(palette, 0);                 // skip none
+    flicw::put8(palette, 2);                 // two colours
+    flicw::put(palette, {0, 0, 0, 255, 255, 255});
+    flicw::FlicFile f;
+    f.header.magic = flicw::flc_magic;
+    f.header.speed = 55;
+    f.add_frame(flicw::frame({flicw::Chunk{flicw::chunk_type::color_256, palette, std::nullopt}}));
+    for (uint16_t i = 1; i < frames; ++i) f.add_frame(flicw::Frame{});
+    return f.bytes();
+}
+
+// A window stand-in: types keys at chosen pump calls and notes, at every
+// pump, the frame ends and PC time the session had reached.
+struct ScriptedDisplay : host::Display {
+    std::map<int, char> script;   // pump call (from 1) -> key
+    const host::SessionHost* session = nullptr;
+    int pumps = 0;
+    struct Seen { uint32_t frame_ends; uint64_t pit; bool paused; };
+    std::vector<Seen> seen;
+    pc::Picture last_shown;
+
+    void show(const pc::Picture& picture) override { last_shown = picture; }
+    void pump_input(host::InputSink& sink) override {
+        ++pumps;
+        seen.push_back({session->frame_ends(), pc::pc_time_pit(pc::machine()), session->controls().paused});
+        if (auto it = script.find(pumps); it != script.end()) sink.key_typed(ascii(it->second));
+    }
+};
+
+// Passes everything on to the session and counts the program's key reads.
+struct CountingLink : pc::HostLink {
+    host::SessionHost& session;
+    int key_reads = 0;
+    explicit CountingLink(host::SessionHost& s) : session(s) {}
+    void before_service(pc::Machine& m, pc::Service service) override {
+        if (service == pc::Service::keyboard_read) ++key_reads;
+        session.before_service(m, service);
+    }
+    void wait_until(pc::Machine& m, uint64_t pit) override { session.wait_until(m, pit); }
+    void time_advanced(pc::Machine& m) override { session.time_advanced(m); }
+};
+
+struct SessionRun {
+    fixture::TempDir dir;
+    host::Options options;
+    ScriptedDisplay display;
+    int status = -1;
+    int key_reads = 0;
+
+    SessionRun() {
+        dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+        dir.write("ANIM.FLC", palette_flic(6));
+        options.clock = pc::ClockKind::virtual_time;
+    }
+    void run(bool with_display = true) {
+        host::PictureOutputs outputs(options);
+        host::SessionHost session(options, with_display ? &display : nullptr, &outputs, nullptr);
+        display.session = &session;
+        CountingLink link(session);
+        fixture::ScopedCurrentDirectory cd(dir.path());
+        testing::internal::CaptureStdout();
+        status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", "1"}, fixture::virtual_clock_config(), &link,
+                             nullptr);
+        key_reads = link.key_reads;
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(outputs.finish().empty());
+    }
+};
+
+TEST(SessionControls, PauseHoldsTimeAndFramesAndStepGoesOneFrame) {
+    SessionRun r;
+    // Pump 2 is the second frame end; the hold pumps from 3 on.
+    r.display.script = {{2, 'p'}, {8, 'n'}, {14, 'p'}};
+    r.run();
+    ASSERT_EQ(r.status, 0);
+    const auto& seen = r.display.seen;
+    ASSERT_GE(seen.size(), 14u);
+    for (int i = 2; i < 8; ++i) {   // pumps 3..8: held
+        EXPECT_TRUE(seen[i].paused) << i;
+        EXPECT_EQ(seen[i].frame_ends, seen[2].frame_ends) << i;
+        EXPECT_EQ(seen[i].pit, seen[2].pit) << i;
+    }
+    // The step let exactly one more frame end by, then held again.
+    for (int i = 9; i < 14; ++i) {
+        EXPECT_TRUE(seen[i].paused) << i;
+        EXPECT_EQ(seen[i].frame_ends, seen[2].frame_ends + 1) << i;
+        EXPECT_GT(seen[i].pit, seen[2].pit) << i;
+    }
+    EXPECT_FALSE(seen.back().paused);
+    EXPECT_EQ(seen.back().frame_ends, 6u);
+}
+
+TEST(SessionControls, ControlKeysNeverReachThePc) {
+    struct Case { std::map<int, char> script; int key_reads; };
+    const Case cases[] = {
+        {{{1, '+'}, {2, 'o'}, {3, '-'}, {4, '0'}, {5, 'o'}}, 0},
+        {{{1, '='}, {2, 'a'}, {3, '1'}}, 1},   // the one key for the program gets through
+    };
+    for (const Case& c : cases) {
+        SessionRun r;
+        r.display.script = c.script;
+        r.run();
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.key_reads, c.key_reads);
+        EXPECT_EQ(r.display.seen.back().frame_ends, 6u) << "all frames played";
+    }
+}
+
+TEST(SessionControls, OverlayIsOnTheScreenOnly) {
+    SessionRun plain, with_overlay;
+    plain.options.snapshot_path = plain.dir.file("s.png").string();
+    with_overlay.options.snapshot_path = with_overlay.dir.file("s.png").string();
+    with_overlay.options.overlay = true;
+    plain.run();
+    with_overlay.run();
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string a = bytes(plain.dir.file("s.png")), b = bytes(with_overlay.dir.file("s.png"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b) << "the snapshot does not carry the overlay";
+    EXPECT_EQ(plain.display.last_shown.pixels, std::vector<uint8_t>(320 * 200, 0));
+    EXPECT_NE(with_overlay.display.last_shown.pixels, plain.display.last_shown.pixels) << "the screen does";
+}
+
+TEST(Overlay, TextTellsWhatTheHostSaw) {
+    EXPECT_EQ(host::overlay_text({120, 2, 364, 2, true}), "F 120 R 2 T 364 x2 PAUSED");
+    EXPECT_EQ(host::overlay_text({1, 0, 5, 0.5, false}), "F 1 R 0 T 5 x1/2");
+}
+
+// ---- --speed: the file's own pacing scales ----
+
+TEST(Speed, DoubleSpeedHalvesTheWallTimeOfAPass) {
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    // 18 frames of 110 ms = 2 ticks each: 36 ticks, about 1.98 s at normal speed.
+    dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 18, 110));
+    double pass_seconds = 36.0 * pc::pit_per_tick / pc::pit_hz;
+    // From a tick boundary, so that the first wait is a whole one too.
+    auto start = std::chrono::steady_clock::now();
+    fixture::BinaryRun run =
+        fixture::run_binary(dir.path(), "--display=none --quiet --clock-start=0 --speed=2 ANIM.FLC 1");
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(wall, pass_seconds / 2, 0.05 * pass_seconds / 2);
+}
+
+}  // namespace
