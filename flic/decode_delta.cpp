@@ -18,7 +18,7 @@ void decode_fli_row() {
             std::memset(RowBuffer, uint8_t(fetch_byte()), n);
         } else {
             n = uint16_t(count);
-            for (uint16_t i = 0; i < n; ++i) RowBuffer[i] = uint8_t(fetch_byte());
+            fetch_bytes(RowBuffer, n);
         }
         store_pixels(x, n);
         x = uint16_t(x + n);
@@ -43,11 +43,8 @@ void decode_flc_packets(uint16_t packets) {
             }
         } else {
             n = uint16_t(count);
-            for (uint16_t i = 0; i < n; ++i) {
-                const uint16_t pair = fetch_word();
-                RowBuffer[2 * i] = uint8_t(pair);
-                RowBuffer[2 * i + 1] = uint8_t(pair >> 8);
-            }
+            // Each pair is a word, low byte first: the bytes as they stand.
+            fetch_bytes(RowBuffer, 2u * n);
         }
         store_pixels(x, uint16_t(2 * n));
         x = uint16_t(x + 2 * n);

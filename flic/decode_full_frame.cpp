@@ -44,24 +44,27 @@ void decode_byte_run_row(uint16_t width) {
             fill_staged(pos, n, uint8_t(fetch_byte()));
         } else {
             n = uint32_t(-count);
-            for (uint32_t i = 0; i < n; ++i) {
-                const uint8_t v = uint8_t(fetch_byte());
-                if (pos + i < row_buffer_size) RowBuffer[pos + i] = v;
-            }
+            fetch_staged(pos, n);
         }
         pos += n;
         left -= int32_t(n);
     } while (left > 0);
 }
 
+// The row's bytes as fetch_byte would give them, taken a buffer load at a
+// time; the first fetch that finds no data ends the row.
 void decode_fli_copy_row(uint16_t width) {
-    for (uint32_t i = 0; i < width; ++i) {
-        const uint16_t v = fetch_byte();
-        if (v == end_of_data) {
+    for (uint32_t i = 0; i < width;) {
+        const uint16_t held = bytes_buffered();
+        if (held == 0) {
             fill_staged(i, width - i, end_of_data_pixel);
             return;
         }
-        if (i < row_buffer_size) RowBuffer[i] = uint8_t(v);
+        const auto take = uint16_t(std::min<uint32_t>(width - i, held));
+        const auto kept = uint16_t(i < row_buffer_size ? std::min<uint32_t>(take, row_buffer_size - i) : 0);
+        take_buffered(kept != 0 ? RowBuffer + i : nullptr, kept);
+        take_buffered(nullptr, uint16_t(take - kept));
+        i += take;
     }
 }
 

@@ -18,6 +18,15 @@ inline uint16_t staged_width(uint16_t frame_width) {
     return std::min<uint16_t>(frame_width, row_buffer_size);
 }
 
+// `count` fetches staged from RowBuffer byte `pos` on, as a loop of
+// fetch_byte would stage them: what lies beyond the buffer is fetched and
+// dropped.
+inline void fetch_staged(uint32_t pos, uint32_t count) {
+    const uint32_t kept = pos < row_buffer_size ? std::min<uint32_t>(count, row_buffer_size - pos) : 0;
+    if (kept != 0) fetch_bytes(RowBuffer + pos, kept);
+    for (uint32_t i = kept; i < count; ++i) fetch_byte();
+}
+
 // Writes `count` copies of `value` from RowBuffer byte `pos`, dropping what
 // lies beyond the buffer.
 inline void fill_staged(uint32_t pos, uint32_t count, uint8_t value) {

@@ -56,7 +56,7 @@ uint16_t refill_buffer() {
 
 void skip_bytes(uint32_t n) {
     uint32_t rest = n;
-    while (rest >= FlicStream.bytes_left) {
+    while (rest > FlicStream.bytes_left) {
         rest -= FlicStream.bytes_left;
         if (refill_buffer() == 0) {
             lower_chunk_left(n);

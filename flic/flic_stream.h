@@ -2,6 +2,7 @@
 // fixed buffer. Every byte consumed lowers chunk_left.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "pc/check.h"
 
@@ -54,4 +55,38 @@ inline uint16_t fetch_word() {
     uint16_t low = fetch_byte() & 0xFF;
     uint16_t high = fetch_byte() & 0xFF;
     return uint16_t(low | (high << 8));
+}
+
+// The bytes the next fetches take without a DOS read, loading the buffer
+// first when it is empty, as a fetch would: 0 when that load found no data.
+inline uint16_t bytes_buffered() {
+    return FlicStream.bytes_left != 0 ? FlicStream.bytes_left : refill_buffer();
+}
+
+// Consumes the next `n` bytes, n <= bytes_buffered(), as `n` fetches would,
+// copying them to `out` unless it is null.
+inline void take_buffered(uint8_t* out, uint16_t n) {
+    FLICPLAY_CHECK(n <= FlicStream.bytes_left && stream_within_buffer());
+    if (out) std::memcpy(out, FlicStream.read_pos, n);
+    FlicStream.read_pos += n;
+    FlicStream.bytes_left = uint16_t(FlicStream.bytes_left - n);
+    FlicStream.chunk_left = int32_t(uint32_t(FlicStream.chunk_left) - n);
+}
+
+// `count` fetch_byte calls in a row, the low byte of each result stored
+// from `out` on: what the buffer holds is copied at once, and past the end
+// of the data each fetch still tries one load and gives FFh.
+inline void fetch_bytes(uint8_t* out, uint32_t count) {
+    while (count != 0) {
+        const uint16_t held = bytes_buffered();
+        if (held == 0) {
+            *out++ = uint8_t(end_of_data);
+            --count;
+            continue;
+        }
+        const uint16_t take = count < held ? uint16_t(count) : held;
+        take_buffered(out, take);
+        out += take;
+        count -= take;
+    }
 }

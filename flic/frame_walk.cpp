@@ -38,7 +38,7 @@ constexpr uint16_t highest_decoded_type = 16;
 // sub-chunks larger than their frame). The stream cannot go back without a
 // seek, so the walk goes on from where it stands.
 void skip_rest(int32_t rest) {
-    if (rest != 0) skip_bytes(uint32_t(rest));
+    if (rest > 0) skip_bytes(uint32_t(rest));
 }
 
 int32_t minus(int32_t a, uint32_t b) { return int32_t(uint32_t(a) - b); }

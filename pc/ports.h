@@ -12,14 +12,21 @@ uint8_t port_read8(Machine&, uint16_t port);
 uint8_t port_peek8(const Machine&, uint16_t port);          // no side effect (3DAh, 3C9h)
 void trace_port(Machine&, bool out, uint8_t width, uint16_t port, uint16_t value);
 
-// The sequencer's byte writes in front of the pixels of a planar program,
-// untraced: the index (3C4h), and the data (3C5h) while the index selects
-// the map mask. Does them and returns true; any other access returns false
-// having done nothing, and out8 takes the general path. Only the VGA
-// answers at 3C4h and 3C5h, and these writes change nothing but the index
-// and the map mask.
+// The byte writes a program makes by the thousand, untraced: the
+// sequencer's index (3C4h) and its data (3C5h) while the index selects the
+// map mask, in front of the pixels of a planar program, and the DAC data
+// (3C9h) of a palette load. Does them and returns true; any other access
+// returns false having done nothing, and out8 takes the general path. Only
+// the VGA answers at 3C0h-3CFh, and these writes change nothing but the
+// register written.
 inline bool out8_direct(Machine& m, uint16_t port, uint8_t value) {
     if (m.trace) return false;
+    if (port == 0x3C9) {
+        m.last_access = Access::other;
+        m.vga.status_read_last = false;
+        vga_write_dac_data(m.vga, value);
+        return true;
+    }
     if (port == 0x3C5 && (m.vga.seq_index & 0x07) == 0x02) {
         m.last_access = Access::other;
         vga_write_map_mask(m.vga, value);

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include "pc/check.h"
 
 namespace pc {
 
@@ -123,6 +124,18 @@ inline void vga_write_map_mask(Vga& v, uint8_t value) {
     v.status_read_last = false;
     v.seq[2] = value;
     v.write_planes = value & 0x0F;
+}
+
+// The DAC data port (3C9h): a colour reaches its entry when the blue
+// component arrives. Inline, since a palette chunk writes it 768 times.
+inline void vga_write_dac_data(Vga& v, uint8_t value) {
+    FLICPLAY_CHECK(v.dac_write_component < v.dac_pending.size() && v.dac_write_index < v.dac.size());
+    v.dac_pending[v.dac_write_component] = value & 0x3F;
+    if (++v.dac_write_component == 3) {
+        v.dac[v.dac_write_index] = v.dac_pending;
+        v.dac_write_component = 0;
+        ++v.dac_write_index;
+    }
 }
 
 // A CPU byte at window offset `address` < planar_write_limit.

@@ -139,16 +139,6 @@ void write_attribute(Vga& v, uint8_t value) {
     if (index == 0x10) decode_scanout(v);
 }
 
-void write_dac_data(Vga& v, uint8_t value) {
-    FLICPLAY_CHECK(v.dac_write_component < v.dac_pending.size() && v.dac_write_index < v.dac.size());
-    v.dac_pending[v.dac_write_component] = value & 0x3F;
-    if (++v.dac_write_component == 3) {
-        v.dac[v.dac_write_index] = v.dac_pending;
-        v.dac_write_component = 0;
-        ++v.dac_write_index;
-    }
-}
-
 uint8_t read_dac_data(Vga& v) {
     uint8_t value = v.dac[v.dac_read_index][v.dac_read_component];
     if (++v.dac_read_component == 3) {
@@ -253,7 +243,7 @@ void vga_write_port(Vga& v, uint16_t port, uint8_t value) {
         v.dac_state = 0x00;
         break;
     case 0x3C9:
-        write_dac_data(v, value);
+        vga_write_dac_data(v, value);
         break;
     case 0x3CE:
         v.gc_index = value;

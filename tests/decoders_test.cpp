@@ -397,10 +397,10 @@ TEST(DecodersInPlayback, EachFrameShowsItsChunks) {
 
     std::vector<std::vector<uint8_t>> frames;
     std::vector<pc::Rgb> colour1;
-    fixture::RunSpec spec;
-    spec.flic = file.bytes();
-    spec.record_trace = false;
-    spec.on_service = [&](pc::Machine& m, pc::Service s) {
+    fixture::RunSetup setup;
+    setup.flic = file.bytes();
+    setup.record_trace = false;
+    setup.on_service = [&](pc::Machine& m, pc::Service s) {
         if (s != pc::Service::keyboard_check) return;
         pc::Picture p;
         pc::render_picture(m, p);
@@ -410,7 +410,7 @@ TEST(DecodersInPlayback, EachFrameShowsItsChunks) {
         frames.push_back(area);
         colour1.push_back(p.palette[1]);
     };
-    fixture::RunResult r = fixture::run(spec);
+    fixture::RunResult r = fixture::run(setup);
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(frames.size(), 3u);
     const std::vector<uint8_t> first = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -1,6 +1,7 @@
 // The entry: the marker-file gate, the order of the run, the repeat count.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <algorithm>
 #include <string>
 
@@ -30,6 +31,7 @@ struct MarkerCase {
     const char* file_name;
     int status;
 };
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr size_t n(const char* s) { return std::char_traits<char>::length(s); }
 
@@ -145,6 +147,7 @@ struct CountCase {
     size_t rewinds;                  // passes after the first
     bool cut_off;
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 // The animation has 2 frames, so frame end k belongs to pass (k + 1) / 2.
 const CountCase count_cases[] = {

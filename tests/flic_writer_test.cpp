@@ -2,6 +2,7 @@
 // against an independent decoder (ffmpeg), when one is installed.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -106,6 +107,7 @@ struct Pattern {
     uint16_t magic;
     int width, height;
 };
+void PrintTo(const Pattern& c, std::ostream* os) { *os << c.name; }
 
 Bytes picture(int width, int height, int seed) {
     Bytes p(size_t(width) * height);

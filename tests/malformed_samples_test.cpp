@@ -28,12 +28,12 @@ class MalformedSample : public ::testing::TestWithParam<MalformedRun> {};
 
 TEST_P(MalformedSample, PlaysToItsEnd) {
     const MalformedRun& run = GetParam();
-    fixture::RunSpec spec;
-    spec.flic = fixture::read_file(run.path);
-    spec.args = {"ANIM.FLC", run.count};
-    spec.record_trace = false;
-    spec.stop_at_service = 20'000'000;
-    fixture::RunResult r = fixture::run(spec);
+    fixture::RunSetup setup;
+    setup.flic = fixture::read_file(run.path);
+    setup.args = {"ANIM.FLC", run.count};
+    setup.record_trace = false;
+    setup.stop_at_service = 20'000'000;
+    fixture::RunResult r = fixture::run(setup);
     EXPECT_FALSE(r.cut_off) << run.path << " ran for " << r.services << " service calls";
     EXPECT_EQ(r.status, 0) << run.path;
 }

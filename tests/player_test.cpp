@@ -2,6 +2,7 @@
 // count, Esc, and the mended cases (negative rests, empty passes).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -134,6 +135,7 @@ struct ResultCase {
     int16_t result;
     bool opened, closed, finished;
 };
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes with_magic(uint16_t magic, size_t length = 128) {
     flicw::FlicFile f;
@@ -212,6 +214,7 @@ struct PacingCase {
     size_t waits;
     uint32_t ticks;
 };
+void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
 
 class Pacing : public ::testing::TestWithParam<PacingCase> {};
 
@@ -261,6 +264,7 @@ struct EscCase {
     uint32_t polls;   // frame ends walked
     uint32_t reads;   // keys taken
 };
+void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
 
 class EscKey : public ::testing::TestWithParam<EscCase> {};
 
@@ -307,6 +311,7 @@ struct WalkCase {
     std::vector<uint8_t> not_set;  // registers it must not
     uint32_t polls;                // frame ends in one pass
 };
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 flicw::FlicFile flc(uint16_t frames) {
     flicw::FlicFile f;

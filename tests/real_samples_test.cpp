@@ -35,11 +35,11 @@ uint16_t le16(const flicw::Bytes& b, size_t at) { return uint16_t(b[at] | b[at +
 
 Played play(const flicw::Bytes& file, int width, int height) {
     Played played;
-    fixture::RunSpec spec;
-    spec.flic = file;
-    spec.record_trace = false;
-    spec.stop_at_service = 20'000'000;
-    spec.on_service = [&](pc::Machine& m, pc::Service s) {
+    fixture::RunSetup setup;
+    setup.flic = file;
+    setup.record_trace = false;
+    setup.stop_at_service = 20'000'000;
+    setup.on_service = [&](pc::Machine& m, pc::Service s) {
         if (s != pc::Service::keyboard_check) return;
         pc::Picture p;
         pc::render_picture(m, p);
@@ -49,7 +49,7 @@ Played play(const flicw::Bytes& file, int width, int height) {
         played.frames.push_back(std::move(area));
         played.palettes.push_back(p.palette);
     };
-    fixture::RunResult r = fixture::run(spec);
+    fixture::RunResult r = fixture::run(setup);
     played.status = r.status;
     played.cut_off = r.cut_off;
     return played;

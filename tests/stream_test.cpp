@@ -2,6 +2,7 @@
 // loads, the end of the data, skips by loading, rewind.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <optional>
 
 #include "flic/flic_stream.h"
@@ -144,6 +145,7 @@ struct SkipCase {
     uint16_t bytes_left;      // after the skip
     bool ends_data;
 };
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr uint32_t big = 128 + 5 * load;
 

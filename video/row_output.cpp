@@ -50,18 +50,10 @@ void planar_store(uint16_t x, uint16_t n) {
     FLICPLAY_METER_PIXELS(n);
     const uint16_t segment = video_state.page_segment;
     uint16_t address = uint16_t(RowWriter.row_address + x / 4);
-    // The plane bit is repeated in the high nibble, so the rotation carries
-    // out of bit 7 exactly when the next pixel starts a new byte address.
-    uint8_t mask = uint8_t(0x11 << (x & 3));
     pc::Machine& m = pc::machine();
     pc::out8(m, sequencer_index, map_mask);
     const uint8_t* pixel = RowBuffer;
     const uint8_t* const end = RowBuffer + n;
-    auto next_plane = [&] {
-        const bool carry = (mask & 0x80) != 0;
-        mask = uint8_t(mask << 1 | mask >> 7);
-        if (carry) address = uint16_t(address + 1);
-    };
     // Each pixel is the map mask written at 3C5h, then its byte; with
     // nothing else in between, the run carries them out on values it holds.
     pc::PixelRun run(m, segment);
@@ -71,26 +63,50 @@ void planar_store(uint16_t x, uint16_t n) {
             run.write_map_mask(plane_mask);
             run.write8(address, *pixel++);
         };
-        // One pixel at a time up to plane 0; then four at one address,
-        // planes 0 to 3, whose masks are known without the rotation.
-        while (pixel != end && mask != 0x11) {
-            store_one(mask);
-            next_plane();
+        // Four pixels share a byte address, planes 0 to 3 with the masks
+        // 11h, 22h, 44h and 88h. The loop enters the group at the first
+        // pixel's plane (as in Duff's device), so that every mask is a
+        // constant and the plane it enables is known without a lookup.
+        switch (x & 3) {
+            for (;;) {
+            case 0:
+                if (end - pixel >= 4) {
+                    store_one(0x11);
+                    store_one(0x22);
+                    store_one(0x44);
+                    store_one(0x88);
+                    address = uint16_t(address + 1);
+                    continue;
+                }
+                if (pixel == end) break;
+                store_one(0x11);
+                [[fallthrough]];
+            case 1:
+                if (pixel == end) break;
+                store_one(0x22);
+                [[fallthrough]];
+            case 2:
+                if (pixel == end) break;
+                store_one(0x44);
+                [[fallthrough]];
+            case 3:
+                if (pixel == end) break;
+                store_one(0x88);
+                address = uint16_t(address + 1);
+            }
         }
-        for (; end - pixel >= 4; address = uint16_t(address + 1)) {
-            store_one(0x11);
-            store_one(0x22);
-            store_one(0x44);
-            store_one(0x88);
-        }
-        for (; pixel != end; next_plane()) store_one(mask);
         return;
     }
+    // The plane bit is repeated in the high nibble, so the rotation carries
+    // out of bit 7 exactly when the next pixel starts a new byte address.
+    uint8_t mask = uint8_t(0x11 << (x & 3));
     for (; pixel != end; ++pixel) {
         pc::out8(m, sequencer_data, mask);
         FLICPLAY_CHECK(inside_display_window(segment, address));
         pc::write8(m, segment, address, *pixel);
-        next_plane();
+        const bool carry = (mask & 0x80) != 0;
+        mask = uint8_t(mask << 1 | mask >> 7);
+        if (carry) address = uint16_t(address + 1);
     }
 }
 

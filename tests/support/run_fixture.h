@@ -46,7 +46,6 @@ struct RunSetup {
 };
 
 // Former name, kept while other test files move over to RunSetup.
-using RunSpec = RunSetup;
 
 struct RunResult {
     int status = -1;          // -1 when the run was cut off
