@@ -6,16 +6,33 @@
 
 namespace {
 
+// Past the end of the data every fetch reads FFh, so each packet there is a
+// skip of 255 and a repeat count of -1: one pixel FFh (DELTA_FLI) or one
+// pair of them (DELTA_FLC). Those pixels are stored without the fetches,
+// each of which would only be a DOS read that finds nothing (up to 200 rows
+// of 255 packets in DELTA_FLI, a row of 32767 in DELTA_FLC).
+constexpr uint8_t end_of_data_pixel = 0xFF;
+
+void store_packets_past_end(uint16_t x, uint32_t packets, uint16_t pixels_per_packet) {
+    std::memset(RowBuffer, end_of_data_pixel, pixels_per_packet);
+    for (; packets != 0; --packets) {
+        x = uint16_t(x + 0xFF);
+        store_pixels(x, pixels_per_packet);
+        x = uint16_t(x + pixels_per_packet);
+    }
+}
+
 void decode_fli_row() {
-    uint8_t packets = uint8_t(fetch_byte());
+    uint8_t packets = stream_exhausted() ? uint8_t(0xFF) : uint8_t(fetch_byte());
     uint16_t x = 0;
     for (; packets != 0; --packets) {
+        if (stream_exhausted()) return store_packets_past_end(x, packets, 1);
         x = uint16_t(x + uint8_t(fetch_byte()));
         const int8_t count = int8_t(fetch_byte());
         uint16_t n;
         if (count < 0) {
             n = uint16_t(-count);
-            std::memset(RowBuffer, uint8_t(fetch_byte()), n);
+            fill_bytes(RowBuffer, uint8_t(fetch_byte()), n);
         } else {
             n = uint16_t(count);
             fetch_bytes(RowBuffer, n);
@@ -29,8 +46,11 @@ void decode_fli_row() {
 void decode_flc_packets(uint16_t packets) {
     uint16_t x = 0;
     for (; packets != 0; --packets) {
-        // A row that is not drawn, with nothing left to fetch, can end here.
-        if (stream_exhausted() && !row_is_drawn()) return;
+        if (stream_exhausted()) {
+            // A row that is not drawn has nothing more to show.
+            if (row_is_drawn()) store_packets_past_end(x, packets, 2);
+            return;
+        }
         x = uint16_t(x + uint8_t(fetch_byte()));
         const int8_t count = int8_t(fetch_byte());
         uint16_t n;

@@ -57,6 +57,31 @@ inline uint16_t fetch_word() {
     return uint16_t(low | (high << 8));
 }
 
+// Copies `n` bytes between buffers that do not overlap. Packets are mostly
+// a handful of bytes, so short copies are two overlapping word moves
+// instead of a library call; every access stays within the n bytes.
+inline void copy_bytes(uint8_t* dst, const uint8_t* src, size_t n) {
+    auto pair = [&](auto word) {
+        constexpr size_t w = sizeof word;
+        decltype(word) head, tail;
+        std::memcpy(&head, src, w);
+        std::memcpy(&tail, src + n - w, w);
+        std::memcpy(dst, &head, w);
+        std::memcpy(dst + n - w, &tail, w);
+    };
+    if (n > 16) {
+        std::memcpy(dst, src, n);
+    } else if (n >= 8) {
+        pair(uint64_t{});
+    } else if (n >= 4) {
+        pair(uint32_t{});
+    } else if (n >= 2) {
+        pair(uint16_t{});
+    } else if (n == 1) {
+        *dst = *src;
+    }
+}
+
 // The bytes the next fetches take without a DOS read, loading the buffer
 // first when it is empty, as a fetch would: 0 when that load found no data.
 inline uint16_t bytes_buffered() {
@@ -67,7 +92,7 @@ inline uint16_t bytes_buffered() {
 // copying them to `out` unless it is null.
 inline void take_buffered(uint8_t* out, uint16_t n) {
     FLICPLAY_CHECK(n <= FlicStream.bytes_left && stream_within_buffer());
-    if (out) std::memcpy(out, FlicStream.read_pos, n);
+    if (out) copy_bytes(out, FlicStream.read_pos, n);
     FlicStream.read_pos += n;
     FlicStream.bytes_left = uint16_t(FlicStream.bytes_left - n);
     FlicStream.chunk_left = int32_t(uint32_t(FlicStream.chunk_left) - n);

@@ -56,8 +56,11 @@ constexpr unsigned long long pixel_budget = 60'000'000;
 struct OverBudget {};
 [[noreturn]] void over_budget() { throw OverBudget{}; }
 
+void remove_scratch_dir();
+
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "fuzz_program: %s\n", what);
+    remove_scratch_dir();   // abort skips the atexit handler
     std::abort();
 }
 
@@ -89,10 +92,11 @@ private:
 };
 
 // BIOS modes that get_video_mode reports as the ModeNumber of the same value
-// and that the restore sets through the BIOS again.
+// and that the restore sets through the BIOS again. (Mode 09h is one of a
+// PCjr: the VGA BIOS does not set it, so its number does not come back.)
 bool restored_one_to_one(uint8_t start_mode) {
     const uint8_t m = start_mode & 0x7F;
-    return m <= 0x07 || m == 0x09 || (m >= 0x0D && m <= 0x13);
+    return m <= 0x07 || (m >= 0x0D && m <= 0x13);
 }
 
 std::string scratch_dir;   // the program's current directory

@@ -13,17 +13,17 @@ constexpr uint64_t load_size = 4096;
 // A frame-level chunk read from the data takes at least its size and type
 // (a prefix chunk of size 6 or less); a frame takes 16 bytes.
 constexpr uint64_t smallest_frame = 6;
-constexpr uint64_t screen_rows = 200;
 
 // Reads that find no data, all from the one place in a pass where the data
-// ends. The decoder then running may still fetch, each fetch a read:
-// DELTA_FLI the rest of its row and up to 200 drawn rows of 255 packets of
-// 3 fetches (the most of any decoder; DELTA_FLC: one drawn row of 32767
-// packets of 4; COLOR_256 and COLOR_64: 3 packets of 770; BYTE_RUN: one
-// literal run). Around it: the rest of the frame header the end cuts into
-// (7), of a sub-chunk header (6), the skips of the chunk's and the frame's
-// rest (2) and the frame header that ends the pass (1).
-constexpr uint64_t decoder_reads_past_end = (screen_rows + 1) * (1 + 255 * 3);
+// ends. The decoder then running may still fetch, each fetch a read: the
+// palette decoders the most, the packet under way and two more (3 packets
+// of 2 + 768 fetches); the others at most the packet or row under way
+// (a literal run of 127 words in DELTA_FLC) and the word after it, as they
+// draw what is left past the end without fetching. Around it: the rest of
+// the frame header the end cuts into (7), of a sub-chunk header (6), the
+// skips of the chunk's and the frame's rest (2) and the frame header that
+// ends the pass (1).
+constexpr uint64_t decoder_reads_past_end = 3 * (2 + 768);
 constexpr uint64_t reads_past_end = decoder_reads_past_end + 7 + 6 + 2 + 1;
 // The animation's open and header read before the first pass, its close
 // after the last, the rewind that starts each later pass, and (COUNT 0)

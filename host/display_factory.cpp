@@ -21,13 +21,17 @@ std::unique_ptr<Display> open_window(const Options& options) {
 #endif
 }
 
-bool display_server_named() {
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+bool variable_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
 }
+
+bool display_server_named() { return variable_set("DISPLAY") || variable_set("WAYLAND_DISPLAY"); }
+
+// Without a display server SDL falls back to its offscreen driver: a
+// window that nobody sees. A driver named in SDL_VIDEODRIVER is taken as
+// asked for.
+bool window_can_be_seen() { return display_server_named() || variable_set("SDL_VIDEODRIVER"); }
 
 }  // namespace
 
@@ -38,7 +42,7 @@ std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options) 
     case DisplayKind::none:
         return nullptr;
     case DisplayKind::window:
-        return open_window(options);
+        return window_can_be_seen() ? open_window(options) : nullptr;
     case DisplayKind::terminal:
         return TerminalDisplay::open(options);
     case DisplayKind::auto_select:

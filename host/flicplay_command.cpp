@@ -1,6 +1,8 @@
 // The command as a whole: options, checks of the outputs before the run,
 // the run on a fresh virtual PC, then the outputs and the hint.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -61,6 +63,40 @@ bool check_outputs(const Options& o) {
     return true;
 }
 
+std::string display_unavailable(DisplayKind kind) {
+    if (kind == DisplayKind::terminal) {
+        return "cannot show the picture in the terminal: there is no terminal here "
+               "(use --display=none to run without a display)";
+    }
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return std::string("cannot open a window: ") +
+           (set("DISPLAY") || set("WAYLAND_DISPLAY") ? "the display server did not give one"
+                                                     : "no display server (DISPLAY and WAYLAND_DISPLAY are not set)") +
+           " (use --display=none to run without a display)";
+}
+
+std::string abort_reason(int signal) {
+    switch (signal) {
+    case 0: return "aborted";
+    case SIGTERM: return "ended by SIGTERM";
+    case SIGHUP: return "ended by SIGHUP";
+    default: return "ended by signal " + std::to_string(signal);
+    }
+}
+
+// The outputs that only the end of a run completes.
+std::string outputs_not_written(const Options& o) {
+    std::string list;
+    for (const std::string* path : {&o.trace_path, &o.snapshot_path, &o.snapshot_exit_path, &o.record_path, &o.hash_path}) {
+        if (path->empty() || *path == "-") continue;
+        list += (list.empty() ? "" : ", ") + *path;
+    }
+    return list.empty() ? "" : "; not written: " + list;
+}
+
 pc::ConsoleKind console_kind(const Options& o) {
     if (!::isatty(STDOUT_FILENO)) return pc::ConsoleKind::redirected;
     return o.console == ConsoleChoice::plain ? pc::ConsoleKind::plain : pc::ConsoleKind::ansi;
@@ -80,6 +116,10 @@ pc::Config pc_config(const Options& o) {
 }
 
 int run(const Options& o) {
+    // Past a file size limit (ulimit -f) a write fails with EFBIG after
+    // this, as on a full disk, and the output is reported as not written;
+    // by default the signal would end the process with temporary files left.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::optional<TraceFile> trace;
     if (!o.trace_path.empty()) {
         trace.emplace(o.trace_path);
@@ -103,9 +143,11 @@ int run(const Options& o) {
     }
 
     std::unique_ptr<Display> display = make_display(o.display, o);
-    if (!display && (o.display == DisplayKind::window || o.display == DisplayKind::terminal) && !o.quiet) {
-        say(std::string("no ") + (o.display == DisplayKind::window ? "window" : "terminal") +
-            " display here; running without one");
+    if (!display && (o.display == DisplayKind::window || o.display == DisplayKind::terminal)) {
+        // A display asked for by name is part of what the user wants from
+        // the run; playing without it would not be that run.
+        say(display_unavailable(o.display));
+        return status::usage;
     }
 
     PictureOutputs outputs(o);
@@ -123,12 +165,14 @@ int run(const Options& o) {
     int program_status = 0;
     try {
         program_status = run_program(args, pc_config(o), &session, trace ? &trace->trace() : nullptr);
-    } catch (const RunAborted&) {
+    } catch (const RunAborted& abort) {
         progress.clear();
         if (trace) trace->discard();
         display.reset();   // the terminal or window goes back first
-        if (!o.quiet) say("aborted");
-        return status::aborted;
+        // Said even with --quiet: files the user asked for are missing.
+        const std::string unwritten = outputs_not_written(o);
+        if (!o.quiet || !unwritten.empty()) say(abort_reason(abort.signal) + unwritten);
+        return abort.signal ? 128 + abort.signal : status::aborted;
     }
     progress.clear();
     display.reset();

@@ -1,19 +1,24 @@
-// Ctrl+C on the host while the PC runs: counted, not acted on in the
-// signal handler, so that the session can turn the first one into an Esc
-// on the PC's keyboard and the second into an orderly abort.
+// Signals to the host while the PC runs: counted, not acted on in the
+// signal handler, so that the session can act on them between two steps of
+// the program. Ctrl+C (SIGINT) asks the program to stop: the first one is
+// turned into an Esc on the PC's keyboard and the second into an orderly
+// abort. SIGTERM and SIGHUP ask the host itself to end: the run is aborted
+// at once, without the outputs that need the end of the run.
 #pragma once
 
 namespace host {
 
 class InterruptRequests {
 public:
-    InterruptRequests();    // installs the SIGINT handler
-    ~InterruptRequests();   // puts the previous handler back
+    InterruptRequests();    // installs the SIGINT, SIGTERM and SIGHUP handlers
+    ~InterruptRequests();   // puts the previous handlers back
     InterruptRequests(const InterruptRequests&) = delete;
     InterruptRequests& operator=(const InterruptRequests&) = delete;
 
-    // Requests that came since the last call.
+    // SIGINT requests that came since the last call.
     int take_new();
+    // The first SIGTERM or SIGHUP received, or 0.
+    int end_signal() const;
 };
 
 }  // namespace host

@@ -1,8 +1,32 @@
 #include "host/run_hint.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pc/dos_files.h"
+
 namespace host {
 
 using pc::Service;
+
+namespace {
+
+// What stood in the way of the program's open, looked up the way its DOS
+// looks names up: ": it is a folder" and the like, or "" when the host
+// cannot tell.
+std::string why_not_opened(const std::string& dos_name) {
+    const pc::HostPath host = pc::resolve_dos_path(dos_name.c_str());
+    if (host.error == pc::dos_error::file_not_found) return ": there is no such file";
+    if (host.error) return ": a folder on its path does not exist";
+    struct stat st {};
+    if (::stat(host.path.c_str(), &st) != 0) return "";
+    if (S_ISDIR(st.st_mode)) return ": it is a folder";
+    if (!S_ISREG(st.st_mode)) return ": it is not a regular file (DOS opens only disk files)";
+    if (::access(host.path.c_str(), R_OK) != 0) return ": no permission to read it";
+    return "";
+}
+
+}  // namespace
 
 void RunHint::observe(Service service) {
     if (service == Service::keyboard_check) ++frame_ends_;
@@ -50,7 +74,7 @@ std::string RunHint::text(int status, const std::string* file) const {
     }
     if (status != 0 || frame_ends_ != 0) return "";
     if (!file || file->empty()) return "nothing played: no animation file was given";
-    if (animation_open_failed_ || !animation_opened_) return "nothing played: cannot open " + *file;
+    if (animation_open_failed_ || !animation_opened_) return "nothing played: cannot open " + *file + why_not_opened(*file);
     // The header read alone, then the close: the player refused the file.
     if (animation_reads_ <= 1) return "nothing played: " + *file + " is not a FLIC file (FLI AF11h or FLC AF12h)";
     return "nothing played: " + *file + " has no frames after its header";

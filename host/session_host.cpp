@@ -79,7 +79,11 @@ void SessionHost::hold(pc::Machine& m) {
 }
 
 void SessionHost::take_input(pc::Machine& m) {
-    if (interrupts_) quit_requests_ += interrupts_->take_new();
+    if (interrupts_) {
+        // Asked to end the host: nothing the program could still do counts.
+        if (int signal = interrupts_->end_signal()) throw RunAborted{signal};
+        quit_requests_ += interrupts_->take_new();
+    }
     // The first request asks the program to stop as the user would, with
     // Esc; a program that does not listen is stopped the second time.
     if (quit_requests_ >= 2) throw RunAborted{};
@@ -125,7 +129,12 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
 
 void SessionHost::frame_end(pc::Machine& m) {
     bool outputs = outputs_ && outputs_->wants_frames();
-    if (outputs || display_ || recorder || !frame_observers.empty()) pc::render_picture(m, picture_);
+    const bool wanted = outputs || display_ || recorder || !frame_observers.empty();
+    if (wanted && (rendered_machine_ != &m || rendered_generation_ != m.picture_generation)) {
+        pc::render_picture(m, picture_);
+        rendered_machine_ = &m;
+        rendered_generation_ = m.picture_generation;
+    }
     if (outputs) outputs_->frame_end(picture_);
     if (recorder) recorder->frame_end(picture_, pc::pc_time_pit(m));
     for (FrameObserver* observer : frame_observers) observer->frame_end(picture_);

@@ -19,8 +19,11 @@
 
 namespace host {
 
-// Thrown out of the PC when the user asks a second time to stop.
-struct RunAborted {};
+// Thrown out of the PC when the user asks a second time to stop, or when
+// the host is asked to end (`signal`: SIGTERM or SIGHUP; 0 for the user).
+struct RunAborted {
+    int signal = 0;
+};
 
 class SessionHost final : public pc::HostLink, public InputSink {
 public:
@@ -66,6 +69,11 @@ private:
     KeyFeeder keys_;
     RunHint hint_;
     pc::Picture picture_;
+    // The machine and its picture generation that picture_ shows at a frame
+    // end: while neither moves, the frame end hands on the same picture
+    // without scanning it out again.
+    const pc::Machine* rendered_machine_ = nullptr;
+    uint64_t rendered_generation_ = 0;
     std::vector<uint16_t> typed_;   // from the display, for the keyboard buffer
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;

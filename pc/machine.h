@@ -33,6 +33,11 @@ struct Machine {
     DosFiles files;
     bool interrupts_enabled = true;
     Access last_access = Access::other;
+    // Moves on with every access that may change the picture: display
+    // memory and adapter port writes, and the BIOS and DOS calls that may
+    // draw or set a mode. While it stands still the picture does, so a host
+    // may keep the one it rendered last instead of scanning it out again.
+    uint64_t picture_generation = 0;
 
     HostLink* host = nullptr;
     Trace* trace = nullptr;

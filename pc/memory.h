@@ -19,10 +19,12 @@ inline void store8(Machine& m, uint32_t lin, uint8_t value) {
     // Planar display memory written through the map mask alone: the
     // adapters' general decoding would come to the same planes.
     if (const uint32_t window_offset = lin - 0xA0000; window_offset < m.vga.planar_write_limit) {
+        ++m.picture_generation;
         vga_write_planar(m.vga, uint16_t(window_offset), value);
         return;
     }
     if (lin >= 0xA0000 && lin < 0xC0000) {
+        ++m.picture_generation;
         display_write8(m, lin, value);
     } else if (lin < 0xF0000) {
         m.memory[lin] = value;
@@ -40,6 +42,7 @@ inline uint8_t load8(Machine& m, uint32_t lin) {
 inline bool write8_direct(Machine& m, uint16_t segment, uint16_t offset, uint8_t value) {
     const uint32_t window_offset = linear(segment, offset) - 0xA0000;
     if (m.trace || window_offset >= m.vga.planar_write_limit) return false;
+    ++m.picture_generation;
     vga_write_planar(m.vga, uint16_t(window_offset), value);
     return true;
 }

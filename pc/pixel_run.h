@@ -31,6 +31,7 @@ public:
     ~PixelRun() {
         if (!direct_ || !mask_written_) return;
         m_.last_access = Access::other;
+        ++m_.picture_generation;
         vga_write_map_mask(m_.vga, mask_);
     }
     PixelRun(const PixelRun&) = delete;

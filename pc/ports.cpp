@@ -54,6 +54,7 @@ void retrace_busy_wait(Machine& m) {
 }  // namespace
 
 void port_write8(Machine& m, uint16_t port, uint8_t value) {
+    ++m.picture_generation;
     switch (owner_of(m, port)) {
     case PortOwner::vga: vga_write_port(m.vga, port, value); break;
     case PortOwner::mono: hercules_write_port(m, port, value); break;

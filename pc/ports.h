@@ -18,11 +18,12 @@ void trace_port(Machine&, bool out, uint8_t width, uint16_t port, uint16_t value
 // (3C9h) of a palette load. Does them and returns true; any other access
 // returns false having done nothing, and out8 takes the general path. Only
 // the VGA answers at 3C0h-3CFh, and these writes change nothing but the
-// register written.
+// register written (the index and the map mask leave the picture as it is).
 inline bool out8_direct(Machine& m, uint16_t port, uint8_t value) {
     if (m.trace) return false;
     if (port == 0x3C9) {
         m.last_access = Access::other;
+        ++m.picture_generation;
         m.vga.status_read_last = false;
         vga_write_dac_data(m.vga, value);
         return true;

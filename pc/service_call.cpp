@@ -4,9 +4,31 @@
 
 namespace pc {
 
+namespace {
+
+// The services that may draw or change the display: all but the file,
+// keyboard and timer ones.
+bool may_change_picture(Service service) {
+    switch (service) {
+    case Service::dos_open:
+    case Service::dos_read:
+    case Service::dos_seek:
+    case Service::dos_close:
+    case Service::keyboard_check:
+    case Service::keyboard_read:
+    case Service::timer_get_ticks:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
 Machine& enter_service(Service service) {
     Machine& m = machine();
     m.last_access = Access::other;
+    if (may_change_picture(service)) ++m.picture_generation;
     if (m.host) m.host->before_service(m, service);
     return m;
 }

@@ -86,7 +86,12 @@ void vga_write_memory(Vga& v, uint32_t linear, uint8_t value) {
     if (offset >= v.window_size) return;
     // The unchained path of the planar 256-colour modes: map mask only.
     if (v.simple_write && v.write_addressing == VgaAddressing::planar) {
-        vga_write_planar(v, uint16_t(offset), value);
+        auto address = uint16_t(offset);
+        const uint8_t planes = v.write_planes;
+        if (planes & 1) v.planes[0][address] = value;
+        if (planes & 2) v.planes[1][address] = value;
+        if (planes & 4) v.planes[2][address] = value;
+        if (planes & 8) v.planes[3][address] = value;
         return;
     }
     PlaneTarget target = locate(v.write_addressing, offset, v.gc[4]);

@@ -301,13 +301,19 @@ TEST(Speed, DoubleSpeedHalvesTheWallTimeOfAPass) {
     // 18 frames of 110 ms = 2 ticks each: 36 ticks, about 1.98 s at normal speed.
     dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 18, 110));
     double pass_seconds = 36.0 * pc::pit_per_tick / pc::pit_hz;
-    // From a tick boundary, so that the first wait is a whole one too.
-    auto start = std::chrono::steady_clock::now();
-    fixture::BinaryRun run =
-        fixture::run_binary(dir.path(), "--display=none --quiet --clock-start=0 --speed=2 ANIM.FLC 1");
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NEAR(wall, pass_seconds / 2, 0.05 * pass_seconds / 2);
+    auto timed = [&](const std::string& speed) {
+        // From a tick boundary, so that the first wait is a whole one too.
+        auto start = std::chrono::steady_clock::now();
+        fixture::BinaryRun run = fixture::run_binary(
+            dir.path(), "--display=none --quiet --clock-start=0 --speed=" + speed + " ANIM.FLC 1");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // Starting and ending the process cost the same at either speed, so the
+    // difference of the two runs is what the doubled speed saved: half a pass.
+    double normal = timed("1");
+    double doubled = timed("2");
+    EXPECT_NEAR(normal - doubled, pass_seconds / 2, 0.05 * pass_seconds / 2);
 }
 
 }  // namespace
