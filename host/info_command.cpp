@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/file_bytes.h"
-#include "host/flic_inspector.h"
+#include "host/flic_survey.h"
 #include "host/info_json.h"
 #include "host/info_text.h"
 

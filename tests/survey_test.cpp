@@ -12,7 +12,7 @@
 
 #include "flic/flic_format.h"
 #include "flic/flic_stream.h"
-#include "host/flic_inspector.h"
+#include "host/flic_survey.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "support/binary_run.h"

@@ -1,4 +1,4 @@
-#include "host/flic_inspector.h"
+#include "host/flic_survey.h"
 
 #include <string>
 
