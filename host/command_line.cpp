@@ -71,7 +71,7 @@ const char* const footer =
     "of frames (F), rewinds (R), timer ticks (T), speed; these keys are not typed on the PC.\n"
     "Exit status: the program's own (0, or 1 when CHUNK.NFO is missing or wrong); 2 for a\n"
     "mistake on the command line or an output that cannot be created; 3 when an output\n"
-    "could not be completed; 130 when the run was aborted.";
+    "could not be completed; 130 when the run was aborted (129, 143 by SIGHUP, SIGTERM).";
 
 }  // namespace
 

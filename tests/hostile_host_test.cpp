@@ -160,6 +160,20 @@ TEST(AnimationChangingDuringPlayback, DeletedWhileOpenItPlaysOnUnchanged) {
     EXPECT_EQ(deleted.trace, undisturbed.trace);
 }
 
+TEST(AnimationChangingDuringPlayback, DeletedWhileTheBinaryPlaysItThePlaybackGoesOn) {
+    Scene scene(animation(20, 110));
+    ChildSetup setup;
+    setup.dir = scene.dir.path();
+    setup.args = {"--display=none", "--clock=real", "--frames=frames", "ANIM.FLC", "1"};
+    Child child(setup);
+    ASSERT_TRUE(fixture::wait_for_file(scene.path("frames/00001.png"), run_limit));
+    fs::remove(scene.path("ANIM.FLC"));
+    ASSERT_TRUE(child.wait(run_limit));
+    EXPECT_EQ(child.exit_status(), 0) << child.err();
+    EXPECT_TRUE(fs::exists(scene.path("frames/00020.png"))) << "every frame was still played";
+    EXPECT_FALSE(fs::exists(scene.path("frames/00021.png")));
+}
+
 TEST(AnimationChangingDuringPlayback, GrowingItIsReadOnAndTheRunStillEnds) {
     flicw::FlicFile f;
     f.header.frames = 0;   // every pass walks to the end of the data

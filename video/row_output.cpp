@@ -45,6 +45,24 @@ bool inside_display_window(uint16_t segment, uint16_t offset) {
     return pc::linear(segment, offset) - vga.window_base < vga.window_size;
 }
 
+// The pixels one by one through out8 and write8, for when the run's
+// shortcut does not apply (a trace being recorded, above all). Kept out of
+// line so that the shortcut's loop has the registers to itself.
+[[gnu::noinline]] void store_through_the_bus(pc::Machine& m, uint16_t segment, uint16_t address, uint16_t x,
+                                            uint16_t n) {
+    // The plane bit is repeated in the high nibble, so the rotation carries
+    // out of bit 7 exactly when the next pixel starts a new byte address.
+    uint8_t mask = uint8_t(0x11 << (x & 3));
+    for (uint16_t i = 0; i < n; ++i) {
+        pc::out8(m, sequencer_data, mask);
+        FLICPLAY_CHECK(inside_display_window(segment, address));
+        pc::write8(m, segment, address, RowBuffer[i]);
+        const bool carry = (mask & 0x80) != 0;
+        mask = uint8_t(mask << 1 | mask >> 7);
+        if (carry) address = uint16_t(address + 1);
+    }
+}
+
 void planar_store(uint16_t x, uint16_t n) {
     if (n == 0 || !row_is_drawn()) return;
     FLICPLAY_METER_PIXELS(n);
@@ -52,61 +70,48 @@ void planar_store(uint16_t x, uint16_t n) {
     uint16_t address = uint16_t(RowWriter.row_address + x / 4);
     pc::Machine& m = pc::machine();
     pc::out8(m, sequencer_index, map_mask);
-    const uint8_t* pixel = RowBuffer;
-    const uint8_t* const end = RowBuffer + n;
     // Each pixel is the map mask written at 3C5h, then its byte; with
     // nothing else in between, the run carries them out on values it holds.
     pc::PixelRun run(m, segment);
-    if (run.direct()) {
-        auto store_one = [&](uint8_t plane_mask) {
-            FLICPLAY_CHECK(inside_display_window(segment, address));
-            run.write_map_mask(plane_mask);
-            run.write8(address, *pixel++);
-        };
-        // Four pixels share a byte address, planes 0 to 3 with the masks
-        // 11h, 22h, 44h and 88h. The loop enters the group at the first
-        // pixel's plane (as in Duff's device), so that every mask is a
-        // constant and the plane it enables is known without a lookup.
-        switch (x & 3) {
-            for (;;) {
-            case 0:
-                if (end - pixel >= 4) {
-                    store_one(0x11);
-                    store_one(0x22);
-                    store_one(0x44);
-                    store_one(0x88);
-                    address = uint16_t(address + 1);
-                    continue;
-                }
-                if (pixel == end) break;
+    if (!run.direct()) return store_through_the_bus(m, segment, address, x, n);
+    const uint8_t* pixel = RowBuffer;
+    const uint8_t* const end = RowBuffer + n;
+    auto store_one = [&](uint8_t plane_mask) {
+        FLICPLAY_CHECK(inside_display_window(segment, address));
+        run.write_map_mask(plane_mask);
+        run.write8(address, *pixel++);
+    };
+    // Four pixels share a byte address, planes 0 to 3 with the masks 11h,
+    // 22h, 44h and 88h. The loop enters the group at the first pixel's plane
+    // (as in Duff's device), so that every mask is a constant and the plane
+    // it enables is known without a lookup.
+    switch (x & 3) {
+        for (;;) {
+        case 0:
+            if (end - pixel >= 4) {
                 store_one(0x11);
-                [[fallthrough]];
-            case 1:
-                if (pixel == end) break;
                 store_one(0x22);
-                [[fallthrough]];
-            case 2:
-                if (pixel == end) break;
                 store_one(0x44);
-                [[fallthrough]];
-            case 3:
-                if (pixel == end) break;
                 store_one(0x88);
                 address = uint16_t(address + 1);
+                continue;
             }
+            if (pixel == end) break;
+            store_one(0x11);
+            [[fallthrough]];
+        case 1:
+            if (pixel == end) break;
+            store_one(0x22);
+            [[fallthrough]];
+        case 2:
+            if (pixel == end) break;
+            store_one(0x44);
+            [[fallthrough]];
+        case 3:
+            if (pixel == end) break;
+            store_one(0x88);
+            address = uint16_t(address + 1);
         }
-        return;
-    }
-    // The plane bit is repeated in the high nibble, so the rotation carries
-    // out of bit 7 exactly when the next pixel starts a new byte address.
-    uint8_t mask = uint8_t(0x11 << (x & 3));
-    for (; pixel != end; ++pixel) {
-        pc::out8(m, sequencer_data, mask);
-        FLICPLAY_CHECK(inside_display_window(segment, address));
-        pc::write8(m, segment, address, *pixel);
-        const bool carry = (mask & 0x80) != 0;
-        mask = uint8_t(mask << 1 | mask >> 7);
-        if (carry) address = uint16_t(address + 1);
     }
 }
 
