@@ -1,70 +1,83 @@
 #if FLICPLAY_HAVE_SDL2
 #include "host/sdl_picture_view.h"
 
-#include <array>
+#include <cstring>
 
 namespace host {
 
+namespace {
+
+// 32-bit pixels laid out as the scaler writes them (the top byte is
+// ignored or alpha).
+bool takes_xrgb(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
 SdlPictureView::~SdlPictureView() {
-    if (source_) SDL_DestroyTexture(source_);
-    if (blocks_) SDL_DestroyTexture(blocks_);
+    if (staging_) SDL_FreeSurface(staging_);
 }
 
-bool SdlPictureView::fit_texture(SDL_Renderer* renderer, SDL_Texture*& texture, Size& size, Size wanted, int access) {
-    if (texture && size == wanted) return true;
-    if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, wanted.width, wanted.height);
-    size = texture ? wanted : Size{};
-    return texture != nullptr;
+void SdlPictureView::changed_rows(const pc::Picture& picture, int& first, int& end) const {
+    first = 0;
+    end = picture.height;
+    if (picture.palette != drawn_.palette) return;
+    const size_t width = size_t(picture.width);
+    const uint8_t* now = picture.pixels.data();
+    const uint8_t* was = drawn_.pixels.data();
+    while (first < end && std::memcmp(now + size_t(first) * width, was + size_t(first) * width, width) == 0) ++first;
+    while (end > first && std::memcmp(now + size_t(end - 1) * width, was + size_t(end - 1) * width, width) == 0) --end;
 }
 
-bool SdlPictureView::upload(const pc::Picture& picture) {
-    if (have_upload_ && picture == uploaded_) return true;
-    Size size{picture.width, picture.height};
-    if (!fit_texture(renderer_, source_, source_size_, size, SDL_TEXTUREACCESS_STREAMING)) return false;
-    SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-    std::array<uint32_t, 256> colours;
-    for (size_t i = 0; i < colours.size(); ++i) {
-        const pc::Rgb& c = picture.palette[i];
-        colours[i] = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-    }
-    texels_.resize(picture.pixels.size());
-    for (size_t i = 0; i < texels_.size(); ++i) texels_[i] = colours[picture.pixels[i]];
-    if (SDL_UpdateTexture(source_, nullptr, texels_.data(), picture.width * 4) != 0) return false;
-    uploaded_ = picture;
-    have_upload_ = true;
-    return true;
-}
-
-bool SdlPictureView::draw(const pc::Picture& picture, bool crt_aspect) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
+bool SdlPictureView::scale_into(SDL_Surface* surface, const pc::Picture& picture, int block, const SDL_Rect& target,
+                                int first_row, int end_row, PictureScaler::Rows& rows) {
+    Size size{target.w, target.h};
+    if (takes_xrgb(surface)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        auto* origin = static_cast<uint8_t*>(surface->pixels) + size_t(target.y) * size_t(surface->pitch) +
+                       size_t(target.x) * 4;
+        rows = scaler_.scale(picture, block, size, reinterpret_cast<uint32_t*>(origin), surface->pitch / 4, first_row,
+                             end_row);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         return true;
     }
-    if (!upload(picture)) return false;
+    if (!staging_ || staging_->w != size.width || staging_->h != size.height) {
+        if (staging_) SDL_FreeSurface(staging_);
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!staging_) return false;
+    }
+    rows = scaler_.scale(picture, block, size, static_cast<uint32_t*>(staging_->pixels), staging_->pitch / 4,
+                         first_row, end_row);
+    SDL_Rect from{0, rows.first, size.width, rows.end - rows.first};
+    SDL_Rect to{target.x, target.y + rows.first, size.width, rows.end - rows.first};
+    return from.h <= 0 || SDL_BlitSurface(staging_, &from, surface, &to) == 0;
+}
 
-    Size output;
-    if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return false;
+bool SdlPictureView::draw(SDL_Surface* surface, const pc::Picture& picture, bool crt_aspect, SDL_Rect& changed) {
+    changed = {0, 0, 0, 0};
+    Size output{surface->w, surface->h};
+    const bool whole = !have_drawn_ || output != drawn_output_ || crt_aspect != drawn_aspect_ ||
+                       picture.width != drawn_.width || picture.height != drawn_.height;
+    int first_row = 0, end_row = picture.height;
+    if (!whole) {
+        changed_rows(picture, first_row, end_row);
+        if (first_row == end_row) return true;
+    }
     Placement place = place_picture({picture.width, picture.height}, crt_aspect, output);
     SDL_Rect target{place.target.x, place.target.y, place.target.width, place.target.height};
-    Size blocks{picture.width * place.block, picture.height * place.block};
-
-    bool exact = blocks.width == target.w && blocks.height == target.h;
-    bool staged = !exact && SDL_RenderTargetSupported(renderer_) &&
-                  fit_texture(renderer_, blocks_, blocks_size_, blocks, SDL_TEXTUREACCESS_TARGET);
-    if (!staged) {
-        // Exact multiples need no second step; without render targets the
-        // stretch is nearest-pixel straight from the picture.
-        return SDL_RenderCopy(renderer_, source_, nullptr, &target) == 0;
-    }
-    SDL_SetRenderTarget(renderer_, blocks_);
-    bool ok = SDL_RenderCopy(renderer_, source_, nullptr, nullptr) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetTextureScaleMode(blocks_, SDL_ScaleModeLinear);
-    return ok && SDL_RenderCopy(renderer_, blocks_, nullptr, &target) == 0;
+    const bool valid = target.w > 0 && target.h > 0 &&
+                       picture.pixels.size() == size_t(picture.width) * size_t(picture.height);
+    if (whole && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) return false;
+    PictureScaler::Rows rows;
+    if (valid && !scale_into(surface, picture, place.block, target, first_row, end_row, rows)) return false;
+    drawn_ = picture;
+    drawn_output_ = output;
+    drawn_aspect_ = crt_aspect;
+    have_drawn_ = true;
+    if (whole) changed = {0, 0, output.width, output.height};
+    else if (rows.end > rows.first) changed = {target.x, target.y + rows.first, target.w, rows.end - rows.first};
+    return true;
 }
 
 }  // namespace host

@@ -1,10 +1,11 @@
-// Draws the PC's picture onto an SDL renderer's whole output: palette
-// lookup into a texture, an integer block scale with sharp edges, then the
-// smooth stretch to the picture's place in the output.
+// Draws the PC's picture into an SDL surface (the window's own, or any
+// other): integer blocks with sharp edges, then the smooth stretch to its
+// place in the surface, black around it. Only the rows of the picture that
+// changed since the last draw are drawn again, and the draw says which part
+// of the surface it changed, so that only that part goes to the screen.
 #pragma once
 #include <SDL.h>
-#include <cstdint>
-#include <vector>
+#include "host/picture_scaler.h"
 #include "host/sdl_geometry.h"
 #include "pc/picture.h"
 
@@ -12,28 +13,33 @@ namespace host {
 
 class SdlPictureView {
 public:
-    explicit SdlPictureView(SDL_Renderer* renderer) : renderer_(renderer) {}
+    SdlPictureView() = default;
     ~SdlPictureView();
     SdlPictureView(const SdlPictureView&) = delete;
     SdlPictureView& operator=(const SdlPictureView&) = delete;
 
-    // Clears the output and draws `picture` into it; false when SDL failed.
-    bool draw(const pc::Picture& picture, bool crt_aspect);
+    // Draws `picture` into `surface`; `changed` receives the part of the
+    // surface it changed (empty: none). False when SDL failed.
+    bool draw(SDL_Surface* surface, const pc::Picture& picture, bool crt_aspect, SDL_Rect& changed);
+
+    // The next draw draws everything: the surface lost what it showed.
+    void forget() { have_drawn_ = false; }
 
     // Whether the last draw was of `picture`.
-    bool drew(const pc::Picture& picture) const { return have_upload_ && picture == uploaded_; }
+    bool drew(const pc::Picture& picture) const { return have_drawn_ && picture == drawn_; }
 
 private:
-    bool upload(const pc::Picture& picture);
-    static bool fit_texture(SDL_Renderer* renderer, SDL_Texture*& texture, Size& size, Size wanted, int access);
+    // Source rows [first, end) that differ from the last draw.
+    void changed_rows(const pc::Picture& picture, int& first, int& end) const;
+    bool scale_into(SDL_Surface* surface, const pc::Picture& picture, int block, const SDL_Rect& target,
+                    int first_row, int end_row, PictureScaler::Rows& rows);
 
-    SDL_Renderer* renderer_;
-    SDL_Texture* source_ = nullptr;   // the picture, one texel a pixel
-    SDL_Texture* blocks_ = nullptr;   // the picture at the block scale
-    Size source_size_, blocks_size_;
-    std::vector<uint32_t> texels_;
-    pc::Picture uploaded_;            // what `source_` holds
-    bool have_upload_ = false;
+    PictureScaler scaler_;
+    SDL_Surface* staging_ = nullptr;   // for surfaces not in 32-bit XRGB
+    pc::Picture drawn_;                // what the surface shows
+    Size drawn_output_;
+    bool drawn_aspect_ = false;
+    bool have_drawn_ = false;
 };
 
 }  // namespace host

@@ -13,26 +13,15 @@ namespace host {
 
 namespace {
 
-// A GPU shows up as a device node; without one an OpenGL renderer runs in
-// software too (llvmpipe), at many times the cost of SDL's own.
+// A GPU shows up as a device node. Without one, SDL's framebuffer would go
+// through an OpenGL texture drawn in software (llvmpipe), at many times the
+// cost of handing the window system the pixels.
 bool gpu_present() {
     std::error_code ec;
     for (const char* node : {"/dev/dri", "/dev/nvidia0"}) {
         if (std::filesystem::exists(node, ec)) return true;
     }
     return false;
-}
-
-SDL_Renderer* make_renderer(SDL_Window* window) {
-    if (gpu_present()) {
-        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)) {
-            return r;
-        }
-    }
-    // The software renderer's frames go straight to the window system,
-    // not through an OpenGL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 bool is_ctrl_c(const SDL_Keysym& key) { return key.sym == SDLK_c && (key.mod & KMOD_CTRL); }
@@ -43,24 +32,21 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
     // Ctrl+C in the starting terminal is the session's to count.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!gpu_present()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window = SDL_CreateWindow("flicplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = window ? make_renderer(window) : nullptr;
-    if (!renderer) {
+    if (!window || !SDL_GetWindowSurface(window)) {
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer, options));
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, options));
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
-    : window_(window), renderer_(renderer), view_(std::make_unique<SdlPictureView>(renderer)), scale_option_(options.scale),
-      crt_aspect_(!options.square_pixels) {}
+SdlWindow::SdlWindow(SDL_Window* window, const Options& options)
+    : window_(window), scale_option_(options.scale), crt_aspect_(!options.square_pixels) {}
 
 SdlWindow::~SdlWindow() {
-    view_.reset();   // its textures go before the renderer
-    SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -94,11 +80,17 @@ void SdlWindow::fit_window_to_picture() {
 
 void SdlWindow::present() {
     // The window keeps what it shows; the same picture again is no news.
-    if (!have_picture_ || (!redraw_ && view_->drew(picture_))) return;
+    if (!have_picture_ || (!redraw_ && view_.drew(picture_))) return;
     fit_window_to_picture();
-    view_->draw(picture_, crt_aspect_);
-    SDL_RenderPresent(renderer_);
+    // Asked for after the resize: a new size makes a new surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (redraw_) view_.forget();
     redraw_ = false;
+    SDL_Rect changed;
+    if (view_.draw(surface, picture_, crt_aspect_, changed) && changed.w > 0 && changed.h > 0) {
+        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
 }
 
 void SdlWindow::show(const pc::Picture& picture) {
@@ -181,7 +173,7 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         if (left < 1000000) return;
         // Once the picture is up only an event (which ends the nap) or the
         // deadline needs the host again.
-        bool shown = !redraw_ && view_->drew(picture_);
+        bool shown = !redraw_ && view_.drew(picture_);
         int64_t nap = shown ? left : std::min(left, next_present_ns_ - pc::host_monotonic_ns());
         if (nap <= 0) continue;
         if (nap >= 1000000) SDL_WaitEventTimeout(nullptr, int(nap / 1000000));

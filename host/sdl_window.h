@@ -24,17 +24,17 @@ public:
 
     // The window's inside, in screen pixels (not yet shown: 0 x 0).
     Size size() const;
-    SDL_Renderer* renderer() const { return renderer_; }
+    // What the window shows, as SDL draws it to the screen.
+    SDL_Surface* surface() const { return SDL_GetWindowSurface(window_); }
 
 private:
-    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const Options& options);
+    SdlWindow(SDL_Window* window, const Options& options);
     void present();
     void fit_window_to_picture();
     void handle(const SDL_Event& event, InputSink& sink);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    std::unique_ptr<SdlPictureView> view_;
+    SdlPictureView view_;
     int scale_option_;            // 0: the largest that fits the display
     bool crt_aspect_;
     pc::Picture picture_;

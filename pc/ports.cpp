@@ -34,11 +34,12 @@ bool is_retrace_poll(const Machine& m, uint16_t port) {
 }
 
 // Wake this long before a retrace edge and let the program's own polling
-// find it: a sleep on a busy host may overshoot by hundreds of
-// microseconds, and vertical retrace lasts only about 64 of them in the
-// 400-line modes. Programs poll retrace rarely (once per mode set here), so
-// the spin this costs is small.
-constexpr uint64_t retrace_wake_margin_pit = 1193;   // about 1 ms
+// find it: a sleep on a virtual machine's host overshoots by 50 to 150
+// microseconds as a rule, and vertical retrace lasts only about 64 of them
+// in the 400-line modes. Missing one costs the program a refresh (14 ms),
+// which the tick wait that follows absorbs; a longer margin costs host CPU
+// on every palette change.
+constexpr uint64_t retrace_wake_margin_pit = 477;   // about 400 microseconds
 
 // The program polls input status 1 again with nothing in between: it waits
 // for the retrace to begin or end. Under the real clock the host thread

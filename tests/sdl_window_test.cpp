@@ -95,11 +95,14 @@ pc::Picture pattern_picture(int w, int h) {
 
 uint32_t argb(const pc::Rgb& c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
 
-// The output as ARGB words, row by row.
-std::vector<uint32_t> read_output(SDL_Renderer* renderer, Size size) {
-    std::vector<uint32_t> pixels(size_t(size.width) * size_t(size.height));
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), size.width * 4), 0)
+// The surface as ARGB words, row by row.
+std::vector<uint32_t> read_output(SDL_Surface* surface) {
+    std::vector<uint32_t> pixels(size_t(surface->w) * size_t(surface->h));
+    EXPECT_EQ(SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                SDL_PIXELFORMAT_ARGB8888, pixels.data(), surface->w * 4),
+              0)
         << SDL_GetError();
+    for (uint32_t& p : pixels) p |= 0xFF000000u;   // an XRGB surface leaves the top byte open
     return pixels;
 }
 
@@ -118,21 +121,22 @@ std::vector<uint32_t> expected_output(const pc::Picture& p, Size output, Rect ta
     return pixels;
 }
 
-// SDL's software renderer drawing into a surface of its own: no video
-// driver needed, and every pixel can be read back.
+// A surface of the window's usual format (or another), every pixel
+// readable; the view draws into it as into the window's.
 struct SoftwareOutput : testing::Test {
     SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
     Size size;
 
-    void open(Size output) {
+    void open(Size output, uint32_t format = SDL_PIXELFORMAT_RGB888) {
         size = output;
-        surface = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32, format);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
     }
     void TearDown() override {
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
+    }
+    bool draw(host::SdlPictureView& view, const pc::Picture& picture, bool crt_aspect, SDL_Rect& changed) {
+        return view.draw(surface, picture, crt_aspect, changed);
     }
 };
 
@@ -140,34 +144,36 @@ struct DrawCase {
     const char* name;
     Size output;
     bool crt_aspect;
+    uint32_t format = SDL_PIXELFORMAT_RGB888;
 };
 
 class PictureViewTest : public SoftwareOutput, public testing::WithParamInterface<DrawCase> {};
 
 TEST_P(PictureViewTest, IntegerBlocksOfThePicture) {
     const DrawCase& c = GetParam();
-    open(c.output);
-    if (!renderer) GTEST_SKIP() << "no SDL software renderer: " << SDL_GetError();
+    open(c.output, c.format);
     pc::Picture picture = pattern_picture(32, 20);
-    host::SdlPictureView view(renderer);
-    ASSERT_TRUE(view.draw(picture, c.crt_aspect)) << SDL_GetError();
+    host::SdlPictureView view;
+    SDL_Rect changed;
+    ASSERT_TRUE(draw(view, picture, c.crt_aspect, changed)) << SDL_GetError();
+    EXPECT_EQ(changed.w * changed.h, c.output.width * c.output.height) << "a first draw is of the whole surface";
 
     Placement place = host::place_picture({32, 20}, c.crt_aspect, c.output);
-    EXPECT_EQ(read_output(renderer, c.output),
+    EXPECT_EQ(read_output(surface),
               expected_output(picture, c.output, place.target, place.block, [&](int y) { return y / place.block; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PictureViewTest,
                          testing::Values(DrawCase{"square_scale_2", {64, 40}, false},
                                          DrawCase{"square_scale_3_pillarbox", {110, 60}, false},
-                                         DrawCase{"square_scale_1", {32, 20}, false}),
+                                         DrawCase{"square_scale_1", {32, 20}, false},
+                                         DrawCase{"other_byte_order", {64, 40}, false, SDL_PIXELFORMAT_BGR888}),
                          [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 // The 4:3 stretch scales rows only: columns stay exact blocks, and every
 // output row shows one picture row where the picture has bands of rows.
 TEST_F(SoftwareOutput, CrtStretchKeepsColumnsAndRowBands) {
     open({128, 96});
-    if (!renderer) GTEST_SKIP() << "no SDL software renderer: " << SDL_GetError();
     pc::Picture picture;   // 64 x 40 in bands of 10 rows; each column its own colour
     picture.width = 64;
     picture.height = 40;
@@ -175,10 +181,11 @@ TEST_F(SoftwareOutput, CrtStretchKeepsColumnsAndRowBands) {
         for (int x = 0; x < 64; ++x) picture.pixels.push_back(uint8_t(x + 64 * (y / 10)));
     }
     for (int i = 0; i < 256; ++i) picture.palette[size_t(i)] = {uint8_t(i), uint8_t(i * 5), uint8_t(i * 11)};
-    host::SdlPictureView view(renderer);
-    ASSERT_TRUE(view.draw(picture, true));
+    host::SdlPictureView view;
+    SDL_Rect changed;
+    ASSERT_TRUE(draw(view, picture, true, changed));
 
-    std::vector<uint32_t> out = read_output(renderer, size);
+    std::vector<uint32_t> out = read_output(surface);
     // 24 output rows a band: away from a band's edges (a filtered row may
     // blend two bands) each row is exactly its band.
     for (int band = 0; band < 4; ++band) {
@@ -189,6 +196,44 @@ TEST_F(SoftwareOutput, CrtStretchKeepsColumnsAndRowBands) {
                 ASSERT_EQ(out[size_t(y * 128 + x)], want) << "x " << x << " y " << y;
             }
         }
+    }
+}
+
+// A draw after a change redraws only the rows that show changed picture
+// rows, and leaves the surface as a draw from nothing would.
+TEST_F(SoftwareOutput, RedrawsOnlyWhatChanged) {
+    // 32x20 at 4:3 into 100x80: blocks of 3, rows stretched from 60 to 75,
+    // 3.75 target rows a picture row.
+    struct Change {
+        const char* name;
+        int first_row, end_row;   // picture rows changed
+        bool palette;             // a palette entry changed
+        int min_rows, max_rows;   // target rows redrawn
+    };
+    for (Change c : {Change{"one_row", 7, 8, false, 3, 6}, Change{"first_and_last_rows", 0, 20, false, 75, 75},
+                     Change{"nothing", 0, 0, false, 0, 0}, Change{"palette", 0, 0, true, 75, 75}}) {
+        SCOPED_TRACE(c.name);
+        pc::Picture before = pattern_picture(32, 20), after = before;
+        for (int y = c.first_row; y < c.end_row; ++y) {
+            for (int x = 0; x < 32; ++x) after.pixels[size_t(y * 32 + x)] ^= 0x80;
+        }
+        if (c.palette) after.palette[10] = {1, 2, 3};
+        open({100, 80});
+        host::SdlPictureView view;
+        SDL_Rect changed;
+        ASSERT_TRUE(draw(view, before, true, changed));
+        ASSERT_TRUE(draw(view, after, true, changed));
+        EXPECT_GE(changed.h, c.min_rows);
+        EXPECT_LE(changed.h, c.max_rows);
+        std::vector<uint32_t> redrawn = read_output(surface);
+        SDL_FreeSurface(surface);
+
+        open({100, 80});
+        host::SdlPictureView fresh;
+        ASSERT_TRUE(draw(fresh, after, true, changed));
+        EXPECT_EQ(redrawn, read_output(surface)) << "the surface shows what a draw from nothing shows";
+        SDL_FreeSurface(surface);
+        surface = nullptr;
     }
 }
 
@@ -231,10 +276,9 @@ TEST_F(OffscreenWindow, ShowsThePictureScaled) {
     if (!window) GTEST_SKIP() << "SDL cannot open a window: " << SDL_GetError();
     pc::Picture picture = pattern_picture(320, 200);
     window->show(picture);
-    Size output;
-    SDL_GetRendererOutputSize(window->renderer(), &output.width, &output.height);
+    Size output{window->surface()->w, window->surface()->h};
     ASSERT_EQ(output, (Size{640, 400}));
-    EXPECT_EQ(read_output(window->renderer(), output),
+    EXPECT_EQ(read_output(window->surface()),
               expected_output(picture, output, {0, 0, 640, 400}, 2, [](int y) { return y / 2; }));
 }
 
