@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/sdl_keys.h"
+#include "pc/host_link.h"
 #include "pc/tick_clock.h"
 
 namespace host {
@@ -166,11 +167,11 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         }
         pump_input(sink);
         if (sink.hold_requested()) return;
-        uint64_t now_pit = pc::pc_time_pit(m);
-        if (now_pit >= pit_deadline) return;
-        int64_t left = int64_t((unsigned __int128)(pit_deadline - now_pit) * 1000000000u / pc::pit_hz);
+        // Host time, which runs slower or faster than PC time at another speed.
+        std::optional<int64_t> until = pc::host_ns_until(m, pit_deadline);
         // The last moments are the PC's to sleep exactly.
-        if (left < 1000000) return;
+        if (!until || *until < 1000000) return;
+        const int64_t left = *until;
         // Once the picture is up only an event (which ends the nap) or the
         // deadline needs the host again.
         bool shown = !redraw_ && view_.drew(picture_);

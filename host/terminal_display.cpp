@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/host_link.h"
 #include "pc/tick_clock.h"
 
 namespace host {
@@ -53,11 +54,11 @@ void TerminalDisplay::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSin
     while (true) {
         pump_input(sink);
         if (sink.hold_requested()) return;
-        uint64_t now_pit = pc::pc_time_pit(m);
-        if (now_pit >= pit_deadline) return;
-        int64_t left_ns = int64_t((unsigned __int128)(pit_deadline - now_pit) * 1000000000u / pc::pit_hz);
+        // Host time, which runs slower or faster than PC time at another speed.
+        std::optional<int64_t> left = pc::host_ns_until(m, pit_deadline);
         // The last moments are the PC's to sleep exactly.
-        if (left_ns < 1000000) return;
+        if (!left || *left < 1000000) return;
+        int64_t left_ns = *left;
         int64_t timeout = left_ns;
         if (auto settle = keys_.settle_time()) {
             timeout = std::clamp<int64_t>(*settle - pc::host_monotonic_ns(), 0, timeout);

@@ -11,6 +11,15 @@ void HostLink::wait_until(Machine& m, uint64_t pit_time) {
     host_sleep_until(m, pit_time);
 }
 
+std::optional<int64_t> host_ns_until(const Machine& m, uint64_t pit_time) {
+    if (m.clock.kind != ClockKind::real) return std::nullopt;
+    int64_t now = host_monotonic_ns();
+    if (pit_time <= clock_pit_at(m.clock, now)) return 0;
+    std::optional<int64_t> at = clock_host_ns_for(m.clock, pit_time);
+    if (!at) return std::nullopt;
+    return *at > now ? *at - now : 0;
+}
+
 void host_sleep_until(const Machine& m, uint64_t pit_time) {
     if (m.clock.kind != ClockKind::real || pit_time <= pc_time_pit(m)) return;
     // An absolute deadline on the clock PC time is read from, so the sleep

@@ -2,6 +2,7 @@
 // inside its service calls and waits; it knows nothing else of the host.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 namespace pc {
 
@@ -37,6 +38,11 @@ public:
     // The virtual clock moved on (virtual clock: to a tick boundary).
     virtual void time_advanced(Machine&) {}
 };
+
+// Host nanoseconds from now until PC time reaches `pit_time` at the clock's
+// present rate (0 when it has); nullopt when the clock is virtual or
+// stopped, as PC time then never gets there by itself.
+std::optional<int64_t> host_ns_until(const Machine&, uint64_t pit_time);
 
 // Sleeps the host thread until PC time `pit_time` (real clock); returns at
 // once when that time has passed or the clock is virtual.

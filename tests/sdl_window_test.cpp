@@ -359,24 +359,28 @@ double process_cpu_seconds() {
 
 // While the program busy-waits the window presents at the refresh rate and
 // sleeps in between: a wait costs the host a small part of one core, and it
-// ends no later than its deadline.
+// ends no later than its deadline, whatever the PC clock's speed.
 TEST_F(OffscreenWindow, WaitingSleeps) {
     options.scale = 1;
     open();
     if (!window) GTEST_SKIP() << "SDL cannot open a window: " << SDL_GetError();
-    pc::Config config;   // real clock, the start-up text mode
-    pc::install_machine(config);
-    pc::Machine& m = pc::machine();
-    fixture::InputRecorder sink;
-    uint64_t deadline = pc::pc_time_pit(m) + pc::pit_hz / 2;
-    double cpu_before = process_cpu_seconds();
-    window->wait_until(m, deadline, sink);
-    double cpu = process_cpu_seconds() - cpu_before;
-    uint64_t now = pc::pc_time_pit(m);
-    EXPECT_LE(now, deadline + pc::pit_hz / 100);
-    EXPECT_GE(now + pc::pit_hz / 200, deadline);   // left at most the last moments to the PC
-    EXPECT_LT(cpu, 0.25);
-    EXPECT_GT(window->size().width, 0);              // the picture was presented
+    for (double rate : {1.0, 2.0, 0.5}) {
+        SCOPED_TRACE("clock rate " + std::to_string(rate));
+        pc::Config config;   // real clock, the start-up text mode
+        pc::install_machine(config);
+        pc::Machine& m = pc::machine();
+        pc::set_clock_rate(m, rate);
+        fixture::InputRecorder sink;
+        uint64_t deadline = pc::pc_time_pit(m) + pc::pit_hz / 4;
+        double cpu_before = process_cpu_seconds();
+        window->wait_until(m, deadline, sink);
+        double cpu = process_cpu_seconds() - cpu_before;
+        uint64_t now = pc::pc_time_pit(m);
+        EXPECT_LE(now, deadline + pc::pit_hz / 100);
+        EXPECT_GE(now + uint64_t(pc::pit_hz / 200 * rate), deadline);   // left at most the last moments to the PC
+        EXPECT_LT(cpu, 0.15);
+        EXPECT_GT(window->size().width, 0);   // the picture was presented
+    }
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The terminal display (--display=terminal) in a real terminal emulator, tmux:
+#   - the pane shows the picture in truecolour half blocks; Esc ends the run
+#     with status 0 and the terminal is handed back as it was (cooked mode,
+#     cursor shown, main screen);
+#   - nothing is written while nothing changes: paused, or playing a FLIC
+#     whose frames are all alike;
+#   - pause holds the picture, the tick count and the frame ends; a step
+#     moves exactly one frame end and holds again; resume plays on;
+#   - at speed x2 a pass of the demo takes half the wall time of one at x1.
+# Usage: tests/terminal_tmux.sh [BUILD_DIR]   (default build; needs flicplay
+# and the demo built there). Prints ok/FAIL per check; exit status 0 when
+# every check passed, 1 when one failed, 2 without a build, 77 without tmux.
+set -uo pipefail
+shopt -s nullglob
+
+command -v tmux >/dev/null || { echo "skip: tmux is not installed"; exit 77; }
+build=$(cd "${1:-build}" 2>/dev/null && pwd) || { echo "no build folder ${1:-build}"; exit 2; }
+demo="$build/demo"
+[ -x "$build/flicplay" ] && [ -f "$demo/demo.flc" ] && [ -f "$demo/CHUNK.NFO" ] ||
+  { echo "build flicplay and the demo in $build first"; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/flicplay-terminal.XXXXXX")
+socket="flicplay-terminal-$$"       # a tmux server of our own, no user config
+session="flicplay-$$"
+t() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+failed=0
+check() {   # check NAME COMMAND...: ok when COMMAND succeeds
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; fi
+}
+note() { echo "     $*"; }
+
+# run NAME DIR ARGS...: flicplay ARGS in DIR as the pane's only program.
+# The terminal's mode before and after goes to NAME.before/NAME.after, the
+# exit status to NAME.rc (written last); the pane then stays open as it is.
+cat >"$work/run" <<EOF
+#!/bin/sh
+name=\$1; cd "\$2" || exit 1; shift 2
+stty -a >"$work/\$name.before"
+"$build/flicplay" "\$@"
+status=\$?
+stty -a >"$work/\$name.after"
+echo \$status >"$work/\$name.rc"
+exec sleep 600
+EOF
+chmod +x "$work/run"
+
+start() {   # start NAME DIR ARGS...: a fresh 200 x 60 pane running flicplay
+  t kill-session -t "$session" 2>/dev/null
+  local cmd
+  printf -v cmd '%q ' "$work/run" "$@"
+  t new-session -d -s "$session" -x 200 -y 60 "$cmd"
+}
+pane() { t capture-pane -p -e -t "$session"; }
+overlay() { pane | head -n 3 | md5sum; }
+key() { t send-keys -t "$session" "$@"; }
+flag() { t display -p -t "$session" "#{$1}"; }
+wait_for() {   # wait_for FILE SECONDS: until FILE exists
+  local i
+  for ((i = 0; i < $2 * 20; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done
+  return 1
+}
+wait_picture() {   # until the pane shows half blocks (at most 10 s)
+  local i
+  for ((i = 0; i < 200; i++)); do pane | grep -q '▀' && return 0; sleep 0.05; done
+  return 1
+}
+frames() { local f=("$1"/[0-9]*.png); echo ${#f[@]}; }
+bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
+mtime() { date -r "$1" +%s.%N; }
+has_setting() { tr -s ' ;\n' '\n\n\n' <"$1" | grep -qx -- "$2"; }
+ended_with_0() { wait_for "$work/$1.rc" 10 && [ "$(cat "$work/$1.rc")" = 0 ]; }
+
+# --- the picture; Esc; the terminal handed back ------------------------------
+start show "$demo" --display=terminal demo.flc 0
+check "pane is 200 x 60" [ "$(flag pane_width)x$(flag pane_height)" = 200x60 ]
+check "picture shown in half blocks" wait_picture
+truecolour() { local shown; shown=$(pane); [[ $shown == *"38;2;"* && $shown == *"48;2;"* ]]; }
+check "picture in truecolour (38;2 and 48;2)" truecolour
+check "while playing: alternate screen, cursor hidden" \
+  [ "$(flag alternate_on) $(flag cursor_flag)" = "1 0" ]
+key Escape
+check "Esc ends the run with status 0" ended_with_0 show
+for setting in icanon echo isig iexten icrnl ixon; do
+  check "terminal given back: $setting" has_setting "$work/show.after" "$setting"
+done
+check "terminal mode as before the run" cmp -s "$work/show.before" "$work/show.after"
+check "cursor shown again" [ "$(flag cursor_flag)" = 1 ]
+check "main screen again" [ "$(flag alternate_on)" = 0 ]
+
+# --- no output while nothing changes ----------------------------------------
+start paused "$demo" --display=terminal --overlay demo.flc 0
+wait_picture
+t pipe-pane -o -t "$session" "cat >>'$work/paused.log'"
+sleep 0.5; a=$(bytes "$work/paused.log"); sleep 0.5; b=$(bytes "$work/paused.log")
+check "playing: output flows" [ "$b" -gt "$a" ]
+note "playing: $((b - a)) bytes in 0.5 s"
+key p; sleep 0.5
+a=$(bytes "$work/paused.log"); sleep 1.5; b=$(bytes "$work/paused.log")
+check "paused: no output for 1.5 s" [ "$a" = "$b" ]
+note "paused: log $a -> $b bytes"
+key Escape
+check "paused run: Esc ends it with status 0" ended_with_0 paused
+
+# A static picture: frame 1 sets a palette and four bars, frames 2 to 20
+# are empty; 1 tick each.
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16)); }
+zeros() { local i; for ((i = 0; i < $1; i++)); do printf '\\x00'; done; }
+static_flc() {
+  local frames=20 first=$((16 + 778 + 6 + 9 * 200)) i y
+  local size=$((128 + first + 16 * (frames - 1)))
+  le32 $size; le16 0xAF12; le16 $frames; le16 320; le16 200; le16 8; le16 3; le32 70
+  zeros 60; le32 128; le32 $((128 + first)); zeros 40
+  le32 $first; le16 0xF1FA; le16 2; zeros 8
+  le32 778; le16 4; le16 1; printf '\\x00\\x00'                       # COLOR_256
+  zeros 3; printf '\\xff\\x00\\x00\\x00\\xff\\x00\\x00\\x00\\xff\\xff\\xff\\x00'; zeros $((3 * 251))
+  le32 $((6 + 9 * 200)); le16 15                                    # BYTE_RUN
+  for ((y = 0; y < 200; y++)); do
+    if ((y % 2)); then printf '\\x04\\x50\\x03\\x50\\x04\\x50\\x03\\x50\\x04'
+    else printf '\\x04\\x50\\x01\\x50\\x02\\x50\\x01\\x50\\x02'; fi
+  done
+  for ((i = 1; i < frames; i++)); do le32 16; le16 0xF1FA; zeros 10; done
+}
+mkdir "$work/static"
+printf '%b' "$(static_flc)" >"$work/static/static.flc"
+cp "$demo/CHUNK.NFO" "$work/static/"
+start static "$work/static" --display=terminal --frames="$work/static-frames" static.flc 0
+check "static picture shown" wait_picture
+t pipe-pane -o -t "$session" "cat >>'$work/static.log'"
+sleep 0.5
+a=$(bytes "$work/static.log"); n=$(frames "$work/static-frames")
+sleep 1.5
+b=$(bytes "$work/static.log"); m=$(frames "$work/static-frames")
+check "static picture: frames go on" [ "$m" -gt "$n" ]
+check "static picture: no output for 1.5 s" [ "$a" = "$b" ]
+note "static: $((m - n)) frame ends, log $a -> $b bytes"
+key Escape
+check "static run: Esc ends it with status 0" ended_with_0 static
+
+# --- pause, step, resume ----------------------------------------------------
+dir="$work/controls-frames"
+start controls "$demo" --display=terminal --overlay --frames="$dir" demo.flc 0
+wait_picture; sleep 1
+a=$(overlay); sleep 0.5; b=$(overlay)
+check "playing: the picture moves" [ "$a" != "$b" ]
+key p; sleep 0.5
+a=$(pane); n=$(frames "$dir"); sleep 1.5; b=$(pane); m=$(frames "$dir")
+check "paused: picture and tick count hold" [ "$a" = "$b" ]
+check "paused: no frame ends" [ "$n" = "$m" ]
+key n; sleep 0.7
+c=$(pane); n=$(frames "$dir"); sleep 1; d=$(pane)
+check "step: picture moves on" [ "$a" != "$c" ]
+check "step: exactly one frame end" [ "$n" = $((m + 1)) ]
+check "step: held again" [ "$c" = "$d" ]
+check "step: no frame end after it" [ "$(frames "$dir")" = "$n" ]
+note "frame ends: $m paused, $n after the step"
+key p; sleep 1
+e=$(overlay); n=$(frames "$dir"); sleep 0.5; f=$(overlay); m=$(frames "$dir")
+check "resumed: plays on" [ "$e" != "$f" ]
+check "resumed: frame ends go on" [ "$m" -gt "$n" ]
+key Escape
+check "controls run: Esc ends it with status 0" ended_with_0 controls
+
+# --- speed x2 ---------------------------------------------------------------
+# Three passes of the demo (220 frames of 1 tick); '+' early in pass 2.
+# Each pass's wall time: 219 frame intervals, first to last frame end.
+dir="$work/speed-frames"
+start speed "$demo" --display=terminal --frames="$dir" demo.flc 3
+wait_for "$dir/00225.png" 30
+key +
+wait_for "$work/speed.rc" 40
+check "three passes end with status 0" [ "$(cat "$work/speed.rc" 2>/dev/null)" = 0 ]
+check "three passes: 660 frame ends" [ "$(frames "$dir")" = 660 ]
+if [ -e "$dir/00660.png" ]; then
+  pass1=$(awk "BEGIN { printf \"%.3f\", $(mtime "$dir/00220.png") - $(mtime "$dir/00001.png") }")
+  pass3=$(awk "BEGIN { printf \"%.3f\", $(mtime "$dir/00660.png") - $(mtime "$dir/00441.png") }")
+  ratio=$(awk "BEGIN { printf \"%.4f\", $pass3 / $pass1 }")
+  note "pass 1 (x1): $pass1 s, pass 3 (x2): $pass3 s, ratio $ratio"
+  check "x2 halves the time of a pass (within 5%)" awk "BEGIN { exit !($ratio >= 0.475 && $ratio <= 0.525) }"
+fi
+
+exit "$failed"

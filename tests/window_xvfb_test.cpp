@@ -1,0 +1,216 @@
+// The window on a real X server (Xvfb), driven as a user drives it: the
+// picture on screen is the frame's picture, scaled; closing the window ends
+// the program its own way; pause holds picture and ticks, a step moves one
+// frame, and double speed halves a pass. Skipped where Xvfb or XTEST is
+// missing.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/png_read.h"
+#include "support/temp_dir.h"
+#include "support/x_display.h"
+#include "tools/demo_animation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using fixture::Child;
+using fixture::ChildSetup;
+using fixture::WindowPixels;
+
+constexpr auto window_limit = 30s;
+
+void pause_for(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
+
+// One X server for the whole file; each test starts flicplay in a folder
+// with the demo and CHUNK.NFO.
+class WindowOnXvfb : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = std::make_unique<fixture::XvfbServer>(1280, 1024); }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        if (!server_->running()) GTEST_SKIP() << "no Xvfb here";
+        client_ = std::make_unique<fixture::XClient>(server_->name());
+        if (!client_->connected() || !client_->can_type()) GTEST_SKIP() << "no X connection with XTEST";
+        dir_.write("CHUNK.NFO", std::string("FLICK\r\n"));
+        dir_.write("demo.flc", flicw::make_demo_flc());
+    }
+
+    std::unique_ptr<Child> start(std::vector<std::string> args) {
+        ChildSetup setup;
+        setup.dir = dir_.path();
+        setup.args = {"--display=window", "--quiet"};
+        setup.args.insert(setup.args.end(), args.begin(), args.end());
+        setup.env = {{"DISPLAY", server_->name()}, {"SDL_VIDEODRIVER", std::nullopt}};
+        auto child = std::make_unique<Child>(setup);
+        EXPECT_TRUE(client_->wait_for_window("flicplay", window_limit)) << "no window appeared";
+        return child;
+    }
+
+    WindowPixels screen() {
+        auto pixels = client_->pixels();
+        EXPECT_TRUE(pixels.has_value());
+        return pixels.value_or(WindowPixels{});
+    }
+
+    size_t files_in(const std::string& folder) const {
+        std::error_code ec;
+        auto it = fs::directory_iterator(dir_.file(folder), ec);
+        return ec ? 0 : size_t(std::distance(it, fs::directory_iterator{}));
+    }
+
+    static std::unique_ptr<fixture::XvfbServer> server_;
+    std::unique_ptr<fixture::XClient> client_;
+    fixture::TempDir dir_;
+};
+
+std::unique_ptr<fixture::XvfbServer> WindowOnXvfb::server_;
+
+// The snapshot's picture as the window shows it at --scale=2
+// --aspect=square: each pixel a 2x2 block.
+WindowPixels doubled(const pc::Picture& p) {
+    WindowPixels out;
+    out.width = p.width * 2;
+    out.height = p.height * 2;
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const pc::Rgb& c = p.palette[p.pixels[size_t(y / 2 * p.width + x / 2)]];
+            out.rgb.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    }
+    return out;
+}
+
+size_t frame_lines(const fs::path& hash_file) {
+    std::ifstream in(hash_file);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) n += !line.empty() && line[0] != '#';
+    return n;
+}
+
+// Held by a step at a frame end, the window shows that frame's picture:
+// the --snapshot of a run that ends there, with --keys=esc@Np.
+TEST_F(WindowOnXvfb, ScreenshotOfAHeldFrameEqualsTheSnapshotOfThatFrame) {
+    auto child = start({"--clock=virtual", "--scale=2", "--aspect=square", "--keys=esc@1000000p",
+                        "--snapshot=held.png", "--hash=frames.md5", "demo.flc", "0"});
+    client_->type(XK_p);
+    pause_for(300ms);
+    client_->type(XK_n);   // on to the next frame end, and held there
+    pause_for(700ms);
+    WindowPixels shown = screen();
+    client_->type(XK_Escape);
+    client_->type(XK_p);   // on: the held keyboard poll finds the Esc
+    ASSERT_TRUE(child->wait(window_limit));
+    ASSERT_EQ(child->exit_status(), 0) << child->err();
+
+    const size_t frame = frame_lines(dir_.file("frames.md5"));
+    ASSERT_GT(frame, 0u);
+    ChildSetup again;
+    again.dir = dir_.path();
+    again.args = {"--display=none", "--quiet", "--clock=virtual", "--keys=esc@" + std::to_string(frame) + "p",
+                  "--snapshot=again.png", "demo.flc", "0"};
+    Child rerun(again);
+    ASSERT_TRUE(rerun.wait(window_limit));
+    ASSERT_EQ(rerun.exit_status(), 0) << rerun.err();
+
+    auto held = fixture::read_indexed_png(dir_.file("held.png").string());
+    auto snapshot = fixture::read_indexed_png(dir_.file("again.png").string());
+    ASSERT_TRUE(held && snapshot);
+    EXPECT_EQ(*held, *snapshot) << "frame " << frame;
+    ASSERT_EQ(shown.width, 640);
+    ASSERT_EQ(shown.height, 400);
+    EXPECT_TRUE(shown == doubled(*snapshot)) << "the window at frame " << frame << " is not its snapshot, scaled";
+}
+
+// Closing the window types Esc: the program restores the text mode and
+// clears the screen as always, and its own exit status comes back.
+TEST_F(WindowOnXvfb, ClosingTheWindowEndsThroughTheProgramsOwnPath) {
+    auto child = start({"--trace=run.trace", "demo.flc", "0"});
+    pause_for(1000ms);
+    client_->request_close();
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+    EXPECT_NE(child->out().find("\x1b[2J"), std::string::npos) << "the program's own clear screen";
+    std::ifstream trace(dir_.file("run.trace"));
+    std::stringstream text;
+    text << trace.rdbuf();
+    EXPECT_NE(text.str().find("int16 00 read -> ax=011B"), std::string::npos) << "the program read the Esc";
+}
+
+// Pause holds picture and tick count (the overlay shows them), a step
+// moves one frame end (one --frames picture) and holds again, and p plays
+// on.
+TEST_F(WindowOnXvfb, PauseHoldsStepMovesOneFrameResumePlaysOn) {
+    auto child = start({"--scale=1", "--overlay", "--frames=frames", "demo.flc", "0"});
+    pause_for(500ms);
+    WindowPixels a = screen();
+    pause_for(400ms);
+    EXPECT_FALSE(screen() == a) << "playing: the picture moves";
+
+    client_->type(XK_p);
+    pause_for(400ms);
+    WindowPixels held = screen();
+    size_t frames_held = files_in("frames");
+    pause_for(1500ms);
+    EXPECT_TRUE(screen() == held) << "paused: the picture and the overlay's tick count hold";
+    EXPECT_EQ(files_in("frames"), frames_held);
+
+    client_->type(XK_n);
+    pause_for(700ms);
+    WindowPixels stepped = screen();
+    EXPECT_FALSE(stepped == held) << "step: one frame on";
+    EXPECT_EQ(files_in("frames"), frames_held + 1);
+    pause_for(1000ms);
+    EXPECT_TRUE(screen() == stepped) << "step: held again";
+    EXPECT_EQ(files_in("frames"), frames_held + 1);
+
+    client_->type(XK_p);
+    pause_for(600ms);
+    EXPECT_GT(files_in("frames"), frames_held + 3) << "resumed: plays on";
+    client_->type(XK_Escape);
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+}
+
+double modified_seconds(const fs::path& file) {
+    auto t = fs::last_write_time(file);
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// Double speed from the window's + key: a pass of the demo (220 frames of
+// one tick) takes half the wall time. Pass 1 plays at x1; + is pressed in
+// pass 2, so pass 3 plays at x2 throughout. Each is timed from the
+// --frames picture of its first frame end to that of its last.
+TEST_F(WindowOnXvfb, DoubleSpeedHalvesAPassOfTheDemo) {
+    auto child = start({"--scale=1", "--frames=frames", "demo.flc", "3"});
+    ASSERT_TRUE(fixture::wait_for_file(dir_.file("frames/00230.png"), 60s));
+    client_->type(XK_plus);
+    ASSERT_TRUE(child->wait(60s));
+    ASSERT_EQ(child->exit_status(), 0) << child->err();
+    auto at = [&](int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/%05d.png", frame);
+        return modified_seconds(dir_.file(name));
+    };
+    const double pass_1 = at(220) - at(1), pass_3 = at(660) - at(441);
+    RecordProperty("pass_1_seconds", std::to_string(pass_1));
+    RecordProperty("pass_3_seconds", std::to_string(pass_3));
+    EXPECT_NEAR(pass_1, 219 * 65536.0 / 1193182.0, 0.25);
+    EXPECT_NEAR(pass_3 / pass_1, 0.5, 0.025) << "pass 1 " << pass_1 << " s, pass 3 " << pass_3 << " s";
+}
+
+}  // namespace
