@@ -15,6 +15,7 @@
 #include "host/gif_timeline.h"
 #include "host/gif_writer.h"
 #include "pc/tick_clock.h"
+#include "support/png_read.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -225,6 +226,44 @@ TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
     for (const ReadFrame& f : gif.frames) total += f.delay_cs;
     EXPECT_EQ(total, host::pit_to_centiseconds(27 * 3 * tick));
     EXPECT_EQ(files_in(dir.path()), 3u);   // the animation, the marker, the GIF
+}
+
+// A pass of the real FLI under the virtual clock: 384 waits of one tick
+// from the first frame end, 21.09 s. At the middle of each frame's tick the
+// GIF shows what --frames wrote for that frame end.
+TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) {
+    fixture::TempDir dir;
+    fs::copy_file(fs::path(FLICPLAY_SHARED_SAMPLES) / "real/pillow_a.fli", dir.file("A.FLI"));
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    std::vector<std::string> args = {"flicplay", "--clock=virtual", "--display=none", "--quiet",
+                                     "--record=" + dir.file("out.gif").string(),
+                                     "--frames=" + dir.file("frames").string(), "A.FLI", "1"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    fixture::ScopedCurrentDirectory cd(dir.path());
+    ASSERT_EQ(host::flicplay_main(int(args.size()), argv.data()), 0);
+
+    ReadGif gif = read_gif(dir.file("out.gif"));
+    ASSERT_FALSE(gif.frames.empty());
+    uint64_t total_cs = 0;
+    for (const ReadFrame& f : gif.frames) total_cs += f.delay_cs;
+    EXPECT_NEAR(double(total_cs) / 100, 384 * 65536.0 / 1193182.0, 0.05);
+
+    const size_t frame_ends = files_in(dir.file("frames"));
+    ASSERT_EQ(frame_ends, 384u);
+    size_t shown = 0;           // the GIF frame on screen
+    uint64_t shown_until = gif.frames[0].delay_cs;
+    for (size_t i = 1; i <= frame_ends; ++i) {
+        // Frame end i comes (i - 1) ticks after the first; look half a tick on.
+        const double at_cs = (double(i) - 0.5) * 65536.0 / 1193182.0 * 100;
+        while (double(shown_until) <= at_cs && shown + 1 < gif.frames.size()) shown_until += gif.frames[++shown].delay_cs;
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/%05zu.png", i);
+        auto picture = fixture::read_indexed_png(dir.file(name).string());
+        ASSERT_TRUE(picture.has_value()) << name;
+        ASSERT_EQ(gif.frames[shown].screen, colours_of(*picture)) << "frame end " << i;
+    }
 }
 
 }  // namespace
