@@ -315,6 +315,7 @@ struct SignalCase {
     std::vector<int> signals;
     int status;              // the exit status that follows
     const char* message;     // on stderr; "" for none
+    bool resize_first = false;   // the terminal is resized before the signals
 };
 
 // A run on the real clock that would take a minute, with every kind of
@@ -339,6 +340,11 @@ struct SignalledRun {
         // Half a file is never seen under a final name: the trace so far
         // stands under a temporary one, the snapshot not at all.
         running_trace_hidden = !fs::exists(out / "run.trace") && !fixture::temporary_files_in(out).empty();
+        if (c.resize_first) {
+            child->resize_terminal(40, 120);
+            std::this_thread::sleep_for(500ms);
+            resized_while_running = !child->wait(0ms);
+        }
         for (size_t i = 0; i < c.signals.size(); ++i) {
             // A signal sent while the same one is still pending is lost.
             if (i > 0) std::this_thread::sleep_for(50ms);
@@ -347,6 +353,7 @@ struct SignalledRun {
         child->wait(run_limit);
     }
     bool running_trace_hidden = false;
+    bool resized_while_running = false;
 };
 
 void expect_only_whole_pngs(const fs::path& frames) {
@@ -389,6 +396,7 @@ TEST_P(SignalDuringTerminalPlayback, GivesTheTerminalBack) {
     const SignalCase& c = GetParam();
     SignalledRun run(c, true);
     ASSERT_TRUE(run.child->ended()) << "still running after the signal";
+    EXPECT_EQ(run.resized_while_running, c.resize_first) << "a resize does not end the run";
     EXPECT_EQ(run.child->exit_status(), c.status) << run.child->err();
     const std::string shown = run.child->terminal_output();
     const size_t entered = shown.rfind("\x1b[?1049h");
@@ -401,7 +409,14 @@ TEST_P(SignalDuringTerminalPlayback, GivesTheTerminalBack) {
     EXPECT_TRUE(mode.c_lflag & ISIG) << "Ctrl+C a signal again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringTerminalPlayback, ::testing::ValuesIn(signal_cases),
+// The terminal closed is SIGHUP; resized, the picture is fitted again and
+// the run goes on until the Esc of a Ctrl+C.
+const SignalCase terminal_cases[] = {
+    signal_cases[0], signal_cases[1], signal_cases[2], signal_cases[3],
+    {"resized_then_sigint", {SIGINT}, 0, "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringTerminalPlayback, ::testing::ValuesIn(terminal_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- no display server ----

@@ -220,6 +220,14 @@ termios Child::terminal_mode() const {
     return mode;
 }
 
+void Child::resize_terminal(int rows, int columns) const {
+    if (!terminal_) return;
+    winsize size{};
+    size.ws_row = uint16_t(rows);
+    size.ws_col = uint16_t(columns);
+    ::ioctl(terminal_->master, TIOCSWINSZ, &size);
+}
+
 FullDisk::FullDisk(const std::filesystem::path& folder) : folder_(folder) {
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0) {
         error_ = std::string("cannot mount a small file system: ") + std::strerror(errno);

@@ -79,6 +79,9 @@ public:
     std::string terminal_output() const;
     // The pseudo-terminal's mode as the child left it (terminal only).
     termios terminal_mode() const;
+    // Gives the pseudo-terminal a new size, as a user resizing the window
+    // of a terminal emulator does (the child is sent SIGWINCH).
+    void resize_terminal(int rows, int columns) const;
 
 private:
     struct Terminal;
