@@ -125,6 +125,13 @@ bool GifWriter::put_frame(const pc::Picture& picture, uint16_t delay_cs) {
     // Colours other than the first picture's travel with the frame.
     std::optional<ColourMap> local;
     if (picture.palette != global_palette_) local.emplace(picture.palette);
+    // giflib keeps its copy of the last frame's own colours until the next
+    // frame brings its own; a frame without them would leave that copy
+    // behind unfreed (792 bytes a time), so it is let go here.
+    if (!local && gif_->Image.ColorMap) {
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
+    }
     if (EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false,
                          local ? local->map : nullptr) != GIF_OK) {
         fail(GifErrorString(gif_->Error));

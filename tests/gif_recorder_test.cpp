@@ -193,6 +193,20 @@ TEST_F(GifRecorderTest, PictureLongerThanTheFormatsDelayContinuesInRepeats) {
     EXPECT_EQ(gif.frames[1].screen, colours_of(p));
 }
 
+// Colours of their own, then the first picture's again (giflib kept the
+// frame's own colours unfreed then: a leak the sanitizer build reports).
+TEST_F(GifRecorderTest, ColoursOfTheirOwnThenTheFirstOnesAgain) {
+    host::GifWriter writer(path);
+    pc::Picture a = test_picture(8, 8, 1), b = a;
+    b.palette[3] = {9, 9, 9};
+    for (const pc::Picture* p : {&a, &b, &a, &b, &a}) ASSERT_TRUE(writer.add(*p, 10));
+    std::string error;
+    ASSERT_TRUE(writer.finish(error)) << error;
+    ReadGif gif = read_gif(path);
+    ASSERT_EQ(gif.frames.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(gif.frames[i].screen, colours_of(i % 2 ? b : a)) << "frame " << i;
+}
+
 TEST_F(GifRecorderTest, NothingPlayedLeavesNoFile) {
     host::GifRecorder recorder(path);
     std::string error;
