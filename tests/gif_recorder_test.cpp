@@ -217,19 +217,27 @@ TEST_F(GifRecorderTest, NothingPlayedLeavesNoFile) {
 
 // ---------------------------------------------------------------- the command
 
-// The real animation under the virtual clock: 27 frames of 171 ms, that is
-// 3 ticks each, from the first frame end to the close.
-TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
-    fixture::TempDir dir;
-    fs::copy_file(fs::path(FLICPLAY_SHARED_SAMPLES) / "real/pillow_2422.flc", dir.file("A.FLC"));
+// flicplay with `options` on a copy of the shared sample `sample`, named
+// `name`, COUNT 1, in `dir`; its exit status.
+int play_sample(const fixture::TempDir& dir, const std::string& sample, const std::string& name,
+                std::vector<std::string> options) {
+    fs::copy_file(fs::path(FLICPLAY_SHARED_SAMPLES) / sample, dir.file(name));
     dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
-    std::vector<std::string> args = {"flicplay", "--clock=virtual", "--display=none", "--quiet",
-                                     "--record=" + dir.file("out.gif").string(), "A.FLC", "1"};
+    std::vector<std::string> args = {"flicplay", "--clock=virtual", "--display=none", "--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {name, "1"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     fixture::ScopedCurrentDirectory cd(dir.path());
-    ASSERT_EQ(host::flicplay_main(int(args.size()), argv.data()), 0);
+    return host::flicplay_main(int(args.size()), argv.data());
+}
+
+// The real animation under the virtual clock: 27 frames of 171 ms, that is
+// 3 ticks each, from the first frame end to the close.
+TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
+    fixture::TempDir dir;
+    ASSERT_EQ(play_sample(dir, "real/pillow_2422.flc", "A.FLC", {"--record=" + dir.file("out.gif").string()}), 0);
 
     ReadGif gif = read_gif(dir.file("out.gif"));
     ASSERT_FALSE(gif.frames.empty());
@@ -247,16 +255,9 @@ TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
 // GIF shows what --frames wrote for that frame end.
 TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) {
     fixture::TempDir dir;
-    fs::copy_file(fs::path(FLICPLAY_SHARED_SAMPLES) / "real/pillow_a.fli", dir.file("A.FLI"));
-    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
-    std::vector<std::string> args = {"flicplay", "--clock=virtual", "--display=none", "--quiet",
-                                     "--record=" + dir.file("out.gif").string(),
-                                     "--frames=" + dir.file("frames").string(), "A.FLI", "1"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    fixture::ScopedCurrentDirectory cd(dir.path());
-    ASSERT_EQ(host::flicplay_main(int(args.size()), argv.data()), 0);
+    ASSERT_EQ(play_sample(dir, "real/pillow_a.fli", "A.FLI",
+                          {"--record=" + dir.file("out.gif").string(), "--frames=" + dir.file("frames").string()}),
+              0);
 
     ReadGif gif = read_gif(dir.file("out.gif"));
     ASSERT_FALSE(gif.frames.empty());
