@@ -43,6 +43,11 @@ public:
     // input into `sink`; it returns no later than the deadline.
     virtual void wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink);
 
+    // Nothing else to do for up to `ns` nanoseconds of host time (the
+    // program is held): returns early when a key may be waiting. A display
+    // may finish drawing meanwhile. The default sleeps.
+    virtual void rest(int64_t ns);
+
     // Drawn onto every picture the display renders itself (in its waits):
     // the host's overlay, which belongs to the screen only, never to the
     // picture outputs. Pictures handed to show() already carry it.

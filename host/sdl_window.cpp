@@ -171,7 +171,8 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         std::optional<int64_t> until = pc::host_ns_until(m, pit_deadline);
         // The last moments are the PC's to sleep exactly.
         if (!until || *until < 1000000) return;
-        const int64_t left = *until;
+        // A wait for events may wake late: its share ends that much before.
+        const int64_t left = *until - 1000000;
         // Once the picture is up only an event (which ends the nap) or the
         // deadline needs the host again.
         bool shown = !redraw_ && view_.drew(picture_);
@@ -181,6 +182,8 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         else std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
     }
 }
+
+void SdlWindow::rest(int64_t ns) { SDL_WaitEventTimeout(nullptr, int(std::max<int64_t>(ns / 1000000, 1))); }
 
 }  // namespace host
 

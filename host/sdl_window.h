@@ -21,6 +21,7 @@ public:
     void show(const pc::Picture& picture) override;
     void pump_input(InputSink& sink) override;
     void wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) override;
+    void rest(int64_t ns) override;
 
     // The window's inside, in screen pixels (not yet shown: 0 x 0).
     Size size() const;

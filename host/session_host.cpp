@@ -1,8 +1,6 @@
 #include "host/session_host.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "host/run_overlay.h"
 #include "pc/keyboard.h"
@@ -74,7 +72,7 @@ void SessionHost::hold(pc::Machine& m) {
         shown_ = picture_;
         decorate(shown_);
         display_->show(shown_);
-        if (controls_.paused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (controls_.paused) display_->rest(10'000'000);
     }
 }
 

@@ -18,16 +18,20 @@ public:
     void show(const pc::Picture& picture) override;
     void pump_input(InputSink& sink) override;
     void wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) override;
+    void rest(int64_t ns) override;
 
 private:
     TerminalDisplay(std::unique_ptr<TerminalSession> session, bool crt_aspect);
     void follow_resize();
+    // Sends the picture when it changed and the terminal took the last.
+    void draw_when_free();
 
     std::unique_ptr<TerminalSession> session_;
     bool crt_aspect_;
     TerminalCanvas canvas_;
     TerminalKeyDecoder keys_;
     pc::Picture picture_;   // the one on the terminal, or about to be
+    bool dirty_ = false;    // `picture_` is not yet drawn
     static constexpr int64_t draw_period_ns = 1'000'000'000 / 70;   // a VGA refresh
     int64_t next_draw_ns_ = 0;
 };

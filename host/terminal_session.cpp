@@ -101,6 +101,10 @@ TerminalSession::TerminalSession(int in_fd, int out_fd, bool own_fd)
     static bool exit_hook = (std::atexit(give_terminal_back_at_exit), true);
     (void)exit_hook;
 
+    // A descriptor of its own for the pictures: not blocking on it changes
+    // nothing for the shell that shares the other one.
+    if (const char* name = ::ttyname(out_fd_)) sending_fd_ = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+
     tcgetattr(in_fd_, &taken_terminal.mode);
     taken_terminal.fd = out_fd_;
     resized = 0;
@@ -124,6 +128,8 @@ TerminalSession::TerminalSession(int in_fd, int out_fd, bool own_fd)
 }
 
 TerminalSession::~TerminalSession() {
+    finish_sending();   // the terminal must not be left inside a sequence
+    if (sending_fd_ >= 0) ::close(sending_fd_);
     give_terminal_back();
     for (size_t i = 0; i < std::size(fatal_signals); ++i) sigaction(fatal_signals[i], &taken_terminal.previous[i], nullptr);
     sigaction(SIGWINCH, &taken_terminal.previous_winch, nullptr);
@@ -136,7 +142,42 @@ TerminalSession::~TerminalSession() {
     }
 }
 
-void TerminalSession::write(std::string_view bytes) { write_all(out_fd_, bytes.data(), bytes.size()); }
+void TerminalSession::write(std::string_view bytes) {
+    finish_sending();
+    write_all(out_fd_, bytes.data(), bytes.size());
+}
+
+void TerminalSession::send(std::string bytes) {
+    finish_sending();
+    if (sending_fd_ < 0) return write_all(out_fd_, bytes.data(), bytes.size());
+    outgoing_ = std::move(bytes);
+    sent_ = 0;
+    pump_output();
+}
+
+void TerminalSession::pump_output() {
+    while (sending()) {
+        ssize_t n = ::write(sending_fd_, outgoing_.data() + sent_, outgoing_.size() - sent_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n <= 0) {   // the terminal is gone: nothing more will arrive
+            sent_ = outgoing_.size();
+            break;
+        }
+        sent_ += size_t(n);
+    }
+    outgoing_.clear();
+    sent_ = 0;
+}
+
+void TerminalSession::finish_sending() {
+    while (sending()) {
+        pump_output();
+        if (!sending()) break;
+        pollfd p{sending_fd_, POLLOUT, 0};
+        if (::poll(&p, 1, 1000) < 0 && errno != EINTR) break;
+    }
+}
 
 std::string TerminalSession::read_available() {
     std::string bytes;
@@ -152,9 +193,9 @@ std::string TerminalSession::read_available() {
 }
 
 bool TerminalSession::wait_for_input(int64_t timeout_ns) {
-    pollfd p{in_fd_, POLLIN, 0};
+    pollfd p[2] = {{in_fd_, POLLIN, 0}, {sending_fd_, POLLOUT, 0}};
     timespec timeout{time_t(timeout_ns / 1000000000), long(timeout_ns % 1000000000)};
-    return ppoll(&p, 1, &timeout, nullptr) > 0 && (p.revents & POLLIN);
+    return ppoll(p, sending() ? 2 : 1, &timeout, nullptr) > 0 && (p[0].revents & POLLIN);
 }
 
 TerminalSize TerminalSession::size() const {

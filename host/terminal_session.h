@@ -25,10 +25,21 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
+    // Writes `bytes` now, after whatever was sent before them.
     void write(std::string_view bytes);
+
+    // A picture's bytes, handed to the terminal as fast as it takes them
+    // and never waited for: a slow terminal shows fewer pictures, it does
+    // not slow the PC down. Only one is on its way at a time.
+    void send(std::string bytes);
+    bool sending() const { return sent_ < outgoing_.size(); }
+    // Hands the terminal what it takes now of the bytes on their way.
+    void pump_output();
+
     // What came from the keyboard; empty when nothing waits.
     std::string read_available();
-    // Waits up to `timeout_ns` for a key; true when one may be read.
+    // Waits up to `timeout_ns` for a key, or (while sending) for room in
+    // the terminal; true when a key may be read.
     bool wait_for_input(int64_t timeout_ns);
 
     TerminalSize size() const;
@@ -38,7 +49,13 @@ public:
 private:
     TerminalSession(int in_fd, int out_fd, bool own_fd);
 
+    // Waits until all sent bytes are written.
+    void finish_sending();
+
     int in_fd_, out_fd_;
+    int sending_fd_ = -1;   // the terminal opened again, not blocking; -1: none
+    std::string outgoing_;
+    size_t sent_ = 0;
     bool own_fd_;         // a descriptor of the controlling terminal, opened here
     bool holds_stdout_;   // standard output is a terminal: the program's bytes wait
     std::string held_output_;   // the program's standard output meanwhile

@@ -33,13 +33,14 @@ bool is_retrace_poll(const Machine& m, uint16_t port) {
     return (port == 0x3DA || port == 0x3BA) && owner_of(m, port) == PortOwner::vga;
 }
 
-// Wake this long before a retrace edge and let the program's own polling
-// find it: a sleep on a virtual machine's host overshoots by 50 to 150
-// microseconds as a rule, and vertical retrace lasts only about 64 of them
-// in the 400-line modes. Missing one costs the program a refresh (14 ms),
-// which the tick wait that follows absorbs; a longer margin costs host CPU
-// on every palette change.
-constexpr uint64_t retrace_wake_margin_pit = 477;   // about 400 microseconds
+// Wake this long (of host time) before a retrace edge and let the
+// program's own polling find it: a sleep on a virtual machine's host
+// overshoots by 50 to 150 microseconds as a rule, and vertical retrace lasts
+// only about 64 of them in the 400-line modes (8 at eight times the speed).
+// Missing one costs the program a refresh (14 ms of PC time), which the
+// tick wait that follows usually absorbs; a longer margin costs host CPU on
+// every palette change.
+constexpr uint64_t retrace_wake_margin_pit = 477;   // about 400 microseconds at x1
 
 // The program polls input status 1 again with nothing in between: it waits
 // for the retrace to begin or end. Under the real clock the host thread
@@ -49,7 +50,9 @@ void retrace_busy_wait(Machine& m) {
     if (m.clock.kind != ClockKind::real) return;
     uint64_t now = pc_time_pit(m);
     uint64_t edge = vga_next_retrace_edge(m, now);
-    if (edge > now + retrace_wake_margin_pit) idle_until(m, edge - retrace_wake_margin_pit);
+    // PC time runs `rate` times as fast as host time.
+    const auto margin = uint64_t(double(retrace_wake_margin_pit) * m.clock.rate);
+    if (edge > now + margin) idle_until(m, edge - margin);
 }
 
 }  // namespace

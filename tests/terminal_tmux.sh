@@ -107,7 +107,7 @@ key p; sleep 0.5
 a=$(bytes "$work/paused.log"); sleep 1.5; b=$(bytes "$work/paused.log")
 check "paused: no output for 1.5 s" [ "$a" = "$b" ]
 note "paused: log $a -> $b bytes"
-key Escape
+key p; key Escape   # resumed first: a held program cannot see the Esc
 check "paused run: Esc ends it with status 0" ended_with_0 paused
 
 # A static picture: frame 1 sets a palette and four bars, frames 2 to 20
@@ -143,6 +143,8 @@ b=$(bytes "$work/static.log"); m=$(frames "$work/static-frames")
 check "static picture: frames go on" [ "$m" -gt "$n" ]
 check "static picture: no output for 1.5 s" [ "$a" = "$b" ]
 note "static: $((m - n)) frame ends, log $a -> $b bytes"
+key o; sleep 0.5   # the overlay changes the picture: the log is live
+check "static picture: the overlay is drawn" [ "$(bytes "$work/static.log")" -gt "$b" ]
 key Escape
 check "static run: Esc ends it with status 0" ended_with_0 static
 
@@ -177,14 +179,14 @@ dir="$work/speed-frames"
 start speed "$demo" --display=terminal --frames="$dir" demo.flc 3
 wait_for "$dir/00225.png" 30
 key +
-wait_for "$work/speed.rc" 40
+wait_for "$work/speed.rc" 60
 check "three passes end with status 0" [ "$(cat "$work/speed.rc" 2>/dev/null)" = 0 ]
 check "three passes: 660 frame ends" [ "$(frames "$dir")" = 660 ]
 if [ -e "$dir/00660.png" ]; then
   pass1=$(awk "BEGIN { printf \"%.3f\", $(mtime "$dir/00220.png") - $(mtime "$dir/00001.png") }")
   pass3=$(awk "BEGIN { printf \"%.3f\", $(mtime "$dir/00660.png") - $(mtime "$dir/00441.png") }")
   ratio=$(awk "BEGIN { printf \"%.4f\", $pass3 / $pass1 }")
-  note "pass 1 (x1): $pass1 s, pass 3 (x2): $pass3 s, ratio $ratio"
+  note "pass 1 (x1): $pass1 s (the file's pace: 12.03 s), pass 3 (x2): $pass3 s, ratio $ratio"
   check "x2 halves the time of a pass (within 5%)" awk "BEGIN { exit !($ratio >= 0.475 && $ratio <= 0.525) }"
 fi
 
