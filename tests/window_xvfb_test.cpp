@@ -21,6 +21,7 @@
 #include "support/png_read.h"
 #include "support/temp_dir.h"
 #include "support/x_display.h"
+#include "host/picture_scaler.h"
 #include "tools/demo_animation.h"
 
 namespace {
@@ -102,11 +103,30 @@ size_t frame_lines(const fs::path& hash_file) {
     return n;
 }
 
+// The snapshot's picture as the window shows it at --scale=2 with the CRT's
+// 4:3: the window's own scaler, blocks of 2 stretched to 640x480.
+WindowPixels stretched(const pc::Picture& p) {
+    WindowPixels out;
+    out.width = 640;
+    out.height = 480;
+    out.rgb.resize(size_t(out.width) * size_t(out.height));
+    host::PictureScaler().scale(p, 2, {out.width, out.height}, out.rgb.data(), out.width);
+    for (uint32_t& c : out.rgb) c &= 0xFFFFFFu;
+    return out;
+}
+
+struct HeldFrameCase {
+    const char* aspect;
+    WindowPixels (*expected)(const pc::Picture&);
+};
+
+class HeldFrameOnXvfb : public WindowOnXvfb, public testing::WithParamInterface<HeldFrameCase> {};
+
 // Held by a step at a frame end, the window shows that frame's picture:
-// the --snapshot of a run that ends there, with --keys=esc@Np.
-TEST_F(WindowOnXvfb, ScreenshotOfAHeldFrameEqualsTheSnapshotOfThatFrame) {
-    auto child = start({"--clock=virtual", "--scale=2", "--aspect=square", "--keys=esc@1000000p",
-                        "--snapshot=held.png", "--hash=frames.md5", "demo.flc", "0"});
+// the --snapshot of a run that ends there, with --keys=esc@Np, scaled.
+TEST_P(HeldFrameOnXvfb, ScreenshotEqualsTheSnapshotOfThatFrame) {
+    auto child = start({"--clock=virtual", "--scale=2", std::string("--aspect=") + GetParam().aspect,
+                        "--keys=esc@1000000p", "--snapshot=held.png", "--hash=frames.md5", "demo.flc", "0"});
     client_->type(XK_p);
     pause_for(300ms);
     client_->type(XK_n);   // on to the next frame end, and held there
@@ -131,10 +151,15 @@ TEST_F(WindowOnXvfb, ScreenshotOfAHeldFrameEqualsTheSnapshotOfThatFrame) {
     auto snapshot = fixture::read_indexed_png(dir_.file("again.png").string());
     ASSERT_TRUE(held && snapshot);
     EXPECT_EQ(*held, *snapshot) << "frame " << frame;
-    ASSERT_EQ(shown.width, 640);
-    ASSERT_EQ(shown.height, 400);
-    EXPECT_TRUE(shown == doubled(*snapshot)) << "the window at frame " << frame << " is not its snapshot, scaled";
+    WindowPixels expected = GetParam().expected(*snapshot);
+    ASSERT_EQ(shown.width, expected.width);
+    ASSERT_EQ(shown.height, expected.height);
+    EXPECT_TRUE(shown == expected) << "the window at frame " << frame << " is not its snapshot, scaled";
 }
+
+INSTANTIATE_TEST_SUITE_P(Aspects, HeldFrameOnXvfb,
+                         testing::Values(HeldFrameCase{"square", doubled}, HeldFrameCase{"crt", stretched}),
+                         [](const testing::TestParamInfo<HeldFrameCase>& info) { return std::string(info.param.aspect); });
 
 // Closing the window types Esc: the program restores the text mode and
 // clears the screen as always, and its own exit status comes back.
