@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "tools/flic_encoders.h"
 #include "tools/flic_writer.h"
 
@@ -25,15 +26,6 @@ flicw::Bytes plasma(int phase) {
             const double v = std::sin((x + phase) / 23.0) + std::sin(y / 17.0) + std::sin((x + y) / 31.0);
             px[size_t(y) * W + size_t(x)] = uint8_t(int((v + 3) / 6 * 255) & 0xFF);
         }
-    return px;
-}
-
-flicw::Bytes noise(uint32_t seed) {
-    flicw::Bytes px(size_t(W) * H);
-    for (uint8_t& p : px) {
-        seed = seed * 1664525u + 1013904223u;
-        p = uint8_t(seed >> 24);
-    }
     return px;
 }
 
@@ -69,7 +61,7 @@ int main(int argc, char** argv) {
         std::vector<flicw::Chunk> chunks;
         if (frames == 0) chunks.push_back(flicw::color_256_full(palette));
         if (frames % 8 == 7) {
-            chunks.push_back(flicw::fli_copy(noise(frames)));
+            chunks.push_back(flicw::fli_copy(bench::noise_picture(frames)));
         } else {
             chunks.push_back(flicw::byte_run(plasma(frames), W, H));
         }
