@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/picture_scaler.h"
+#include "host/window/picture_scaler.h"
 
 namespace {
 

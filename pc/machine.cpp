@@ -1,8 +1,8 @@
 #include "pc/machine.h"
 
-#include "pc/console.h"
-#include "pc/rom_font.h"
-#include "pc/video_bios.h"
+#include "pc/dos/console.h"
+#include "pc/bios/rom_font.h"
+#include "pc/bios/video_bios.h"
 
 namespace pc {
 

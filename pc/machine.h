@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include "pc/config.h"
-#include "pc/dos_files.h"
-#include "pc/hercules.h"
+#include "pc/dos/dos_files.h"
+#include "pc/mono/hercules.h"
 #include "pc/host_link.h"
-#include "pc/keyboard.h"
-#include "pc/tick_clock.h"
+#include "pc/bios/keyboard.h"
+#include "pc/clock/tick_clock.h"
 #include "pc/trace.h"
-#include "pc/vga.h"
+#include "pc/vga/vga.h"
 
 namespace pc {
 

@@ -2,10 +2,10 @@
 // addressed, scanned out from its registers and memory.
 #include "pc/picture.h"
 
-#include "pc/hercules.h"
-#include "pc/hercules_render.h"
-#include "pc/picture_vga.h"
-#include "pc/vga_text_render.h"
+#include "pc/mono/hercules.h"
+#include "pc/mono/hercules_render.h"
+#include "pc/vga/picture_vga.h"
+#include "pc/vga/vga_text_render.h"
 
 namespace pc {
 

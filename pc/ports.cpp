@@ -7,7 +7,7 @@
 // (an undriven bus), writes are lost.
 #include "pc/ports.h"
 
-#include "pc/vga.h"
+#include "pc/vga/vga.h"
 
 namespace pc {
 

@@ -2,11 +2,11 @@
 // option values, and the --keys list.
 #include <gtest/gtest.h>
 
-#include "host/command_line.h"
-#include "host/key_schedule.h"
-#include "host/startup_command_line.h"
-#include "pc/keyboard.h"
-#include "pc/tick_clock.h"
+#include "host/cli/command_line.h"
+#include "host/cli/key_schedule.h"
+#include "host/cli/startup_command_line.h"
+#include "pc/bios/keyboard.h"
+#include "pc/clock/tick_clock.h"
 
 namespace {
 

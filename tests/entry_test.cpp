@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/keyboard.h"
+#include "pc/bios/keyboard.h"
 #include "support/run_fixture.h"
 
 namespace {

@@ -16,10 +16,10 @@
 
 #include "app/entry.h"
 #include "flic/flic_stream.h"
-#include "host/session_host.h"
+#include "host/session/session_host.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "pc/pixel_run.h"
+#include "pc/vga/pixel_run.h"
 #include "pc/ports.h"
 #include "pc/services.h"
 #include "pc/trace.h"

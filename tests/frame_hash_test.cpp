@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/md5.h"
+#include "host/cli/command_line.h"
+#include "host/outputs/md5.h"
 #include "pc/picture.h"
 #include "support/binary_run.h"
 #include "support/sample_files.h"

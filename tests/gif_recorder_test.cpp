@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/gif_recorder.h"
-#include "host/gif_timeline.h"
-#include "host/gif_writer.h"
-#include "pc/tick_clock.h"
+#include "host/cli/command_line.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/outputs/gif_timeline.h"
+#include "host/outputs/gif_writer.h"
+#include "pc/clock/tick_clock.h"
 #include "support/png_read.h"
 #include "support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "pc/hercules.h"
-#include "pc/hercules_render.h"
+#include "pc/mono/hercules.h"
+#include "pc/mono/hercules_render.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "host/command_line.h"
-#include "host/picture_outputs.h"
-#include "host/png_writer.h"
-#include "host/session_host.h"
-#include "pc/keyboard.h"
+#include "host/cli/command_line.h"
+#include "host/outputs/picture_outputs.h"
+#include "host/outputs/png_writer.h"
+#include "host/session/session_host.h"
+#include "pc/bios/keyboard.h"
 #include "pc/machine.h"
-#include "host/trace_file.h"
+#include "host/outputs/trace_file.h"
 #include "pc/picture.h"
 #include "support/png_read.h"
 #include "support/run_fixture.h"

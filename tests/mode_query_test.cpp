@@ -7,8 +7,8 @@
 
 #include "pc/machine.h"
 #include "pc/trace.h"
-#include "pc/video_bios.h"
-#include "pc/video_bios_data.h"
+#include "pc/bios/video_bios.h"
+#include "pc/bios/video_bios_data.h"
 #include "video/get_video_mode.h"
 #include "video/set_video_mode.h"
 #include "video/video_state.h"

@@ -6,7 +6,7 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/vga/vga.h"
 
 using namespace pc;
 

@@ -17,7 +17,7 @@
 #include "flic/frame_walk.h"
 #include "flic/playback_state.h"
 #include "flic/player.h"
-#include "pc/keyboard.h"
+#include "pc/bios/keyboard.h"
 #include "pc/machine.h"
 #include "pc/services.h"
 #include "pc/trace.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/console.h"
+#include "pc/dos/console.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/picture.h"
 #include "pc/ports.h"
-#include "pc/video_bios_data.h"
+#include "pc/bios/video_bios_data.h"
 #include "support/run_fixture.h"
 
 namespace {

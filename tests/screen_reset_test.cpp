@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "pc/console.h"
+#include "pc/dos/console.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/picture.h"
-#include "pc/video_bios_data.h"
+#include "pc/bios/video_bios_data.h"
 #include "support/run_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl_geometry.h"
-#include "host/sdl_picture_view.h"
-#include "host/sdl_window.h"
+#include "host/window/sdl_geometry.h"
+#include "host/window/sdl_picture_view.h"
+#include "host/window/sdl_window.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 #include "support/input_recorder.h"

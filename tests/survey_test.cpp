@@ -12,8 +12,8 @@
 
 #include "flic/flic_format.h"
 #include "flic/flic_stream.h"
-#include "host/flic_survey.h"
-#include "pc/dos_files.h"
+#include "host/inspect/flic_survey.h"
+#include "pc/dos/dos_files.h"
 #include "pc/machine.h"
 #include "support/binary_run.h"
 #include "support/pass_trace.h"

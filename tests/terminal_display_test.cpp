@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_canvas.h"
-#include "host/terminal_key_decoder.h"
-#include "host/terminal_session.h"
-#include "pc/console.h"
+#include "host/terminal/terminal_canvas.h"
+#include "host/terminal/terminal_key_decoder.h"
+#include "host/terminal/terminal_session.h"
+#include "pc/dos/console.h"
 #include "support/input_recorder.h"
 
 namespace {

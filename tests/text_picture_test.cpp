@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "pc/console.h"
-#include "pc/console_text_page.h"
-#include "pc/fonts.h"
+#include "pc/dos/console.h"
+#include "pc/dos/console_text_page.h"
+#include "pc/fonts/fonts.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/picture.h"
 #include "pc/ports.h"
-#include "pc/rom_font.h"
-#include "pc/video_bios.h"
-#include "pc/video_bios_data.h"
-#include "pc/vga_text_render.h"
+#include "pc/bios/rom_font.h"
+#include "pc/bios/video_bios.h"
+#include "pc/bios/video_bios_data.h"
+#include "pc/vga/vga_text_render.h"
 
 namespace {
 

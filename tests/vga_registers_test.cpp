@@ -11,7 +11,7 @@
 #include "pc/memory.h"
 #include "pc/picture.h"
 #include "pc/ports.h"
-#include "pc/video_bios.h"
+#include "pc/bios/video_bios.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "pc/ports.h"
 #include "pc/services.h"
 #include "pc/trace.h"
-#include "pc/video_bios.h"
+#include "pc/bios/video_bios.h"
 
 namespace {
 

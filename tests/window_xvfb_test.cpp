@@ -21,7 +21,7 @@
 #include "support/png_read.h"
 #include "support/temp_dir.h"
 #include "support/x_display.h"
-#include "host/picture_scaler.h"
+#include "host/window/picture_scaler.h"
 #include "tools/demo_animation.h"
 
 namespace {

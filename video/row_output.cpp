@@ -6,7 +6,7 @@
 
 #include "pc/check.h"
 #include "pc/memory.h"
-#include "pc/pixel_run.h"
+#include "pc/vga/pixel_run.h"
 #include "pc/ports.h"
 #include "video/mode_table.h"
 #include "video/video_state.h"

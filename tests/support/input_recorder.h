@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "host/display.h"
+#include "host/session/display.h"
 
 namespace fixture {
 

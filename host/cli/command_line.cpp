@@ -1,0 +1,192 @@
+#include "host/cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstdlib>
+
+#include "host/cli/key_schedule.h"
+#include "host/session/run_controls.h"
+#include "pc/clock/tick_clock.h"
+
+namespace host {
+
+namespace {
+
+struct HostOption {
+    const char* name;
+    bool takes_value;
+};
+
+// Every long option the host knows; the splitter needs to know which ones
+// consume the next argument.
+constexpr HostOption host_options[] = {
+    {"--display", true}, {"--clock", true},   {"--clock-start", true}, {"--keys", true},
+    {"--trace", true},   {"--snapshot", true}, {"--snapshot-exit", true}, {"--frames", true},
+    {"--start-mode", true}, {"--console", true}, {"--quiet", false}, {"--help", false},
+    {"--version", false},
+    {"--record", true}, {"--scale", true}, {"--aspect", true},
+    {"--info", false}, {"--json", false}, {"--hash", true}, {"--hash-indices", false},
+    {"--speed", true}, {"--overlay", false},
+};
+
+bool takes_value(std::string_view option) {
+    for (const HostOption& o : host_options) {
+        if (option == o.name) return o.takes_value;
+    }
+    return false;
+}
+
+bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// "03", "3", "13h", "0x13": a BIOS mode number, in hexadecimal.
+bool parse_hex_mode(std::string text, uint8_t& mode) {
+    if (text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0)) text.erase(0, 2);
+    else if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
+    if (text.empty() || text.size() > 2) return false;
+    for (char c : text) {
+        if (!std::isxdigit(uint8_t(c))) return false;
+    }
+    mode = uint8_t(std::strtoul(text.c_str(), nullptr, 16));
+    return true;
+}
+
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return "Usage: flicplay [OPTIONS] [FILE [COUNT [MORE...]]]\n";
+    }
+};
+
+const char* const description =
+    "Plays the FLIC animation FILE (FLI or FLC) COUNT times (0 or none: until Esc) on a\n"
+    "virtual MS-DOS PC with a VGA, as the DOS program does; CHUNK.NFO must be in the\n"
+    "current directory. Everything from FILE on is the program's own command line.";
+
+const char* const footer =
+    "Keys: esc enter space tab backspace a-z 0-9 f1-f12, each optionally @2.5s (PC time),\n"
+    "@40t (timer ticks) or @10p (at the 10th keyboard poll, i.e. frame end); without @ the\n"
+    "key is typed at start.\n"
+    "While it plays, in the window or the terminal: p pause/resume, n or . one frame on\n"
+    "(from a pause), - half speed, + or = double speed, 0 or 1 normal speed, o overlay\n"
+    "of frames (F), rewinds (R), timer ticks (T), speed; these keys are not typed on the PC.\n"
+    "Exit status: the program's own (0, or 1 when CHUNK.NFO is missing or wrong); 2 for a\n"
+    "mistake on the command line or an output that cannot be created; 3 when an output\n"
+    "could not be completed; 130 when the run was aborted (129, 143 by SIGHUP, SIGTERM).";
+
+}  // namespace
+
+SplitArguments split_arguments(const std::vector<std::string>& args) {
+    SplitArguments out;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (!looks_like_option(arg)) break;
+        out.host.push_back(arg);
+        if (arg.find('=') == std::string::npos && takes_value(arg) && i + 1 < args.size()) {
+            out.host.push_back(args[++i]);
+        }
+    }
+    out.program.assign(args.begin() + std::ptrdiff_t(i), args.end());
+    return out;
+}
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+    ParsedCommandLine result;
+    SplitArguments split = split_arguments(args);
+    Options& o = result.options;
+    o.program_args = split.program;
+
+    CLI::App app{description, "flicplay"};
+    app.formatter(std::make_shared<UsageFormatter>());
+    app.footer(footer);
+    app.set_help_flag();   // handled below, so that help is a result, not an exit
+
+    std::string display = "auto", clock = "real", console, start_mode, keys_text;
+    std::vector<std::string> key_lists;
+    uint32_t clock_start = 0;
+    bool help = false, version = false;
+
+    app.add_option("--display", display, "none, auto, window or terminal (default auto)")
+        ->check(CLI::IsMember({"none", "auto", "window", "terminal"}));
+    app.add_option("--clock", clock, "real (host time) or virtual (as fast as possible, reproducible)")
+        ->check(CLI::IsMember({"real", "virtual"}));
+    auto* clock_start_option =
+        app.add_option("--clock-start", clock_start, "BIOS tick count at power-on (0 to 1800AFh in decimal)")
+            ->check(CLI::Range(uint32_t(0), pc::ticks_per_day - 1));
+    app.add_option("--keys", key_lists, "keys to type, comma-separated (see below)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--trace", o.trace_path, "record what the program does on the PC to FILE");
+    app.add_option("--snapshot", o.snapshot_path, "PNG of the picture at the last frame end (or at exit)");
+    app.add_option("--snapshot-exit", o.snapshot_exit_path, "PNG of the picture at exit");
+    app.add_option("--frames", o.frames_dir, "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    app.add_option("--start-mode", start_mode, "BIOS video mode at start, hexadecimal (default 03)");
+    app.add_option("--console", console, "DOS standard output on a terminal: ansi (default) or plain")
+        ->check(CLI::IsMember({"ansi", "plain"}));
+    std::string aspect = "crt";
+    app.add_option("--record", o.record_path, "GIF of the playback, each picture for as long as it was shown");
+    app.add_option("--scale", o.scale, "window: screen pixels per picture pixel (default: the largest that fits)")
+        ->check(CLI::Range(1, 64));
+    app.add_option("--aspect", aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
+        ->check(CLI::IsMember({"crt", "square"}));
+    app.add_option("--speed", o.speed, "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
+        ->check(CLI::Range(host::min_speed, host::max_speed));
+    app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
+        ->disable_flag_override();
+    app.add_flag("--info", o.info,
+                 "describe FILE instead of playing it: header, the frames and chunks the player walks, warnings "
+                 "(no CHUNK.NFO needed)")
+        ->disable_flag_override();
+    app.add_flag("--json", o.info_json, "--info as JSON")->disable_flag_override();
+    app.add_option("--hash", o.hash_path,
+                   "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)")
+        ->type_name("FILE");
+    app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
+        ->disable_flag_override();
+    app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
+    app.add_flag("-h,--help", help, "show this help and exit")->disable_flag_override();
+    app.add_flag("--version", version, "show the version and exit")->disable_flag_override();
+
+    try {
+        std::vector<std::string> reversed(split.host.rbegin(), split.host.rend());
+        app.parse(reversed);
+        if (help) {
+            result.action = ParsedCommandLine::Action::help;
+            result.text = app.help();
+            return result;
+        }
+        if (version) {
+            result.action = ParsedCommandLine::Action::version;
+            return result;
+        }
+        o.display = display == "none"     ? DisplayKind::none
+                    : display == "window" ? DisplayKind::window
+                    : display == "terminal" ? DisplayKind::terminal
+                                            : DisplayKind::auto_select;
+        o.clock = clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
+        if (clock_start_option->count() > 0) o.clock_start_ticks = clock_start;
+        o.square_pixels = aspect == "square";
+        if (!console.empty()) o.console = console == "plain" ? ConsoleChoice::plain : ConsoleChoice::ansi;
+        if (!start_mode.empty() && !parse_hex_mode(start_mode, o.start_mode)) {
+            throw CLI::ValidationError("--start-mode", "\"" + start_mode + "\" is not a hexadecimal mode number 00-FF");
+        }
+        for (const std::string& list : key_lists) {
+            auto keys = parse_key_list(list);
+            o.keys.insert(o.keys.end(), keys.begin(), keys.end());
+        }
+        if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
+        if (o.hash_indices && o.hash_path.empty()) throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
+    } catch (const CLI::ParseError& e) {
+        result.action = ParsedCommandLine::Action::error;
+        result.text = e.what();
+    } catch (const KeyListError& e) {
+        result.action = ParsedCommandLine::Action::error;
+        result.text = e.what();
+    }
+    return result;
+}
+
+}  // namespace host

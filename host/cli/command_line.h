@@ -1,0 +1,38 @@
+// The command line: host options first, then the program's own arguments,
+// which the host never parses (COUNT "-1" and "-x" reach the program as
+// text).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+#include "host/cli/options.h"
+
+namespace host {
+
+struct SplitArguments {
+    std::vector<std::string> host;      // options and their values, for the option parser
+    std::vector<std::string> program;   // FILE, COUNT, MORE...
+    bool operator==(const SplitArguments&) const = default;
+};
+
+// Splits at the first argument that is not an option, or after "--". An
+// option that takes a value consumes the next argument when it is written
+// without "=".
+SplitArguments split_arguments(const std::vector<std::string>& args);
+
+struct ParsedCommandLine {
+    enum class Action { run, help, version, error };
+    Action action = Action::run;
+    Options options;
+    std::string text;   // help text, or the one-line error
+};
+
+// Parses the arguments after the command's own name.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The whole command: parses the host options, runs the program, writes the
+// outputs. Returns the process exit status.
+int flicplay_main(int argc, char** argv);
+int flicplay_main(int argc, char** argv, std::string_view version);
+
+}  // namespace host

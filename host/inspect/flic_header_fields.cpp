@@ -1,0 +1,71 @@
+#include "host/inspect/flic_header_fields.h"
+
+#include <cstdio>
+
+#include "flic/flic_format.h"
+
+namespace host {
+
+namespace {
+
+// The player reads its header into a zero-filled buffer, so a short file
+// leaves zeros where its bytes are missing.
+uint8_t header_byte(const std::vector<uint8_t>& file, size_t at) {
+    return at < file.size() && at < flic_header_size ? file[at] : 0;
+}
+
+uint16_t header_word(const std::vector<uint8_t>& file, size_t at) {
+    return uint16_t(header_byte(file, at) | header_byte(file, at + 1) << 8);
+}
+
+uint32_t header_long(const std::vector<uint8_t>& file, size_t at) {
+    return uint32_t(header_word(file, at)) | uint32_t(header_word(file, at + 2)) << 16;
+}
+
+}  // namespace
+
+bool FlicHeaderFields::is_fli() const { return magic == FLI_MAGIC; }
+bool FlicHeaderFields::is_flc() const { return magic == FLC_MAGIC; }
+
+FlicHeaderFields read_header_fields(const std::vector<uint8_t>& file) {
+    FlicHeaderFields h;
+    h.file_bytes = file.size();
+    h.size_field = header_long(file, header_offset::file_size);
+    h.magic = header_word(file, header_offset::magic);
+    h.frames = header_word(file, header_offset::frames);
+    h.width = header_word(file, header_offset::width);
+    h.height = header_word(file, header_offset::height);
+    h.depth = header_word(file, header_offset::depth);
+    h.flags = header_word(file, header_offset::flags);
+    h.speed = h.is_fli() ? header_word(file, header_offset::speed) : header_long(file, header_offset::speed);
+    if (h.is_flc()) {
+        h.oframe1 = header_long(file, header_offset::first_frame);
+        h.oframe2 = header_long(file, header_offset::second_frame);
+    }
+    return h;
+}
+
+uint16_t ticks_per_frame(const FlicHeaderFields& header) {
+    if (header.is_fli()) return uint16_t(header.speed * 1429u / 5500u);
+    // Beyond 65535 ticks the player waits the longest it can count.
+    const uint32_t ticks = header.speed / 55u;
+    return ticks > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(ticks);
+}
+
+std::string ticks_as_milliseconds(uint32_t ticks) {
+    // Tenths of a millisecond, rounded: ticks * 65536 * 10000 / 1193182.
+    const uint64_t tenths =
+        (uint64_t(ticks) * pit_clocks_per_tick * 10000 + pit_clocks_per_second / 2) / pit_clocks_per_second;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%llu", (unsigned long long)(tenths / 10),
+                  (unsigned long long)(tenths % 10));
+    return text;
+}
+
+std::string hex16(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04Xh", value);
+    return text;
+}
+
+}  // namespace host

@@ -1,0 +1,118 @@
+#include "host/outputs/frame_hash_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <unistd.h>
+
+#include "flic/flic_format.h"
+#include "host/inspect/file_bytes.h"
+#include "host/inspect/flic_header_fields.h"
+#include "pc/dos/console.h"
+#include "pc/dos/dos_files.h"
+
+namespace host {
+
+namespace {
+
+// Mode 20, the playback mode, shows 320 x 200.
+constexpr int picture_width = 320;
+constexpr int picture_height = 200;
+
+}  // namespace
+
+Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& area) {
+    Framemd5Stream stream;
+    stream.time_base_num = 0;
+    std::vector<uint8_t> start;
+    std::string error;
+    area.width = picture_width;
+    area.height = picture_height;
+    if (!animation_path.empty() && read_file_bytes(animation_path, start, error, flic_header_size)) {
+        const FlicHeaderFields h = read_header_fields(start);
+        if (h.is_flic()) {
+            area.width = std::min<int>(h.width, picture_width);
+            area.height = std::min<int>(h.height, picture_height);
+            // The time a frame stands for as the header states it, in the
+            // header's own units, as other tools give it.
+            const uint32_t den = h.is_fli() ? 70 : 1000;
+            const uint32_t g = std::gcd(h.speed, den);
+            stream.time_base_num = h.speed / g;
+            stream.time_base_den = den / g;
+        }
+    }
+    stream.width = area.width;
+    stream.height = area.height;
+    return stream;
+}
+
+FrameHashOutput::FrameHashOutput(const std::string& path, bool indices_only,
+                                 const std::vector<std::string>& program_args) {
+    area_.palette = !indices_only;
+    to_stdout_ = path == "-";
+    if (to_stdout_) {
+        // The list is the output; the program's own bytes on standard output
+        // (the screen clear after a text mode) would break its layout.
+        pc::hold_console_output(&program_output_);
+        stdout_held_ = ::isatty(STDOUT_FILENO);
+    } else {
+        file_.emplace(path);
+        stream_.open(file_->temp_path(), std::ios::binary | std::ios::trunc);
+    }
+    std::string animation;
+    if (!program_args.empty()) animation = pc::resolve_dos_path(program_args[0].c_str()).path;
+    write(framemd5_header(hash_stream_for(animation, area_)));
+}
+
+FrameHashOutput::~FrameHashOutput() {
+    if (to_stdout_) pc::hold_console_output(nullptr);
+}
+
+bool FrameHashOutput::opened(std::string& error) const {
+    if (to_stdout_ || stream_.is_open()) return true;
+    can_create_file(file_->final_path(), error);
+    if (error.empty()) error = "cannot be created";
+    return false;
+}
+
+void FrameHashOutput::write(const std::string& text) {
+    if (!to_stdout_) {
+        stream_ << text;
+    } else if (stdout_held_) {
+        pending_ += text;
+    } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        failed_ = true;
+    }
+}
+
+void FrameHashOutput::frame_end(const pc::Picture& picture) {
+    const FrameArea area = clipped_area(area_, picture);
+    write(framemd5_line(frames_++, area.hashed_size(), frame_md5(picture, area)));
+}
+
+bool FrameHashOutput::finish(std::string& error) {
+    if (finished_) return true;
+    finished_ = true;
+    if (to_stdout_) {
+        pc::hold_console_output(nullptr);
+        if (!pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), stdout) != pending_.size())
+            failed_ = true;
+        if (std::fflush(stdout) != 0) failed_ = true;
+        if (failed_) error = std::strerror(errno);
+        return !failed_;
+    }
+    stream_.flush();
+    const bool written = bool(stream_);
+    const int write_errno = errno;
+    stream_.close();
+    if (!written || stream_.fail()) {
+        error = write_errno ? std::strerror(write_errno) : "write error";
+        file_->discard();
+        return false;
+    }
+    return file_->commit(error);
+}
+
+}  // namespace host

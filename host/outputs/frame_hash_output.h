@@ -1,0 +1,59 @@
+// --hash=FILE (and --hash-indices): one checksum line per frame end, in the
+// layout of ffmpeg's framemd5 listing, written to FILE or, for "-", to
+// standard output. The frame area is the animation's width x height from
+// its header, clipped to the playback picture.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+#include "host/outputs/frame_hash.h"
+#include "host/outputs/frame_observer.h"
+#include "host/outputs/framemd5_layout.h"
+#include "host/outputs/output_file.h"
+
+namespace host {
+
+class FrameHashOutput final : public FrameObserver {
+public:
+    // `program_args`: the program's arguments; the first names the animation
+    // as DOS would find it. `indices_only` leaves the palette out.
+    FrameHashOutput(const std::string& path, bool indices_only, const std::vector<std::string>& program_args);
+    ~FrameHashOutput() override;
+    FrameHashOutput(const FrameHashOutput&) = delete;
+    FrameHashOutput& operator=(const FrameHashOutput&) = delete;
+
+    // False, with `error` set, when FILE cannot be created.
+    bool opened(std::string& error) const;
+
+    void frame_end(const pc::Picture& picture) override;
+
+    // Completes the list. False with `error` set when a write failed (the
+    // file is then not left behind).
+    bool finish(std::string& error);
+
+    uint64_t frames() const { return frames_; }
+
+private:
+    void write(const std::string& text);
+
+    bool to_stdout_ = false;
+    bool stdout_held_ = false;          // standard output is a terminal: written at the end
+    std::optional<OutputFile> file_;
+    std::ofstream stream_;
+    std::string pending_;               // held for a terminal
+    std::string program_output_;        // the program's own bytes, kept off the list
+    FrameArea area_;
+    uint64_t frames_ = 0;
+    bool failed_ = false;
+    bool finished_ = false;
+};
+
+// What the list's header says for this animation (its header's time per
+// frame as the time base, the clipped frame area as the dimensions). Reads
+// only the first 128 bytes of `animation_path`; an unreadable file gives the
+// whole picture and a time base of 0.
+Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& area);
+
+}  // namespace host

@@ -1,0 +1,186 @@
+#if FLICPLAY_HAVE_GIF
+#include "host/outputs/gif_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace host {
+namespace {
+
+struct ColourMap {
+    ColorMapObject* map;
+    explicit ColourMap(const std::array<pc::Rgb, 256>& palette) : map(GifMakeMapObject(256, nullptr)) {
+        for (int i = 0; map && i < 256; ++i) {
+            map->Colors[i] = GifColorType{palette[size_t(i)].r, palette[size_t(i)].g, palette[size_t(i)].b};
+        }
+    }
+    ~ColourMap() { GifFreeMapObject(map); }
+    ColourMap(const ColourMap&) = delete;
+    ColourMap& operator=(const ColourMap&) = delete;
+};
+
+struct Box {
+    int left, top, width, height;
+};
+
+// The smallest rectangle holding every pixel that differs; one pixel when
+// none does (a frame needs an image).
+Box changed_box(const pc::Picture& before, const pc::Picture& after) {
+    int w = after.width, h = after.height;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* a = &before.pixels[size_t(y) * size_t(w)];
+        const uint8_t* b = &after.pixels[size_t(y) * size_t(w)];
+        if (std::memcmp(a, b, size_t(w)) == 0) continue;
+        top = std::min(top, y);
+        bottom = y;
+        int x0 = 0, x1 = w - 1;
+        while (a[x0] == b[x0]) ++x0;
+        while (a[x1] == b[x1]) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (bottom < 0) return {0, 0, 1, 1};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+constexpr uint16_t longest_delay = 0xFFFF;
+
+}  // namespace
+
+GifWriter::GifWriter(std::filesystem::path path) : file_(std::move(path)) {}
+
+GifWriter::~GifWriter() {
+    if (gif_) EGifCloseFile(gif_, nullptr);
+}
+
+void GifWriter::fail(const std::string& what) {
+    if (error_.empty()) error_ = what;
+}
+
+bool GifWriter::start(const pc::Picture& picture) {
+    int fd = ::open(file_.temp_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fail(std::strerror(errno));
+        return false;
+    }
+    int err = 0;
+    gif_ = EGifOpenFileHandle(fd, &err);
+    if (!gif_) {
+        ::close(fd);
+        fail(GifErrorString(err));
+        return false;
+    }
+    EGifSetGifVersion(gif_, true);   // frame delays need GIF89a
+    ColourMap global(picture.palette);
+    if (EGifPutScreenDesc(gif_, picture.width, picture.height, 8, 0, global.map) != GIF_OK) {
+        fail(GifErrorString(gif_->Error));
+        return false;
+    }
+    last_ = picture;
+    global_palette_ = picture.palette;
+    return true;
+}
+
+bool GifWriter::add(const pc::Picture& picture, uint64_t delay_cs) {
+    if (!error_.empty() || delay_cs == 0) return error_.empty();
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
+        fail("a picture without pixels");
+        return false;
+    }
+    bool first = !gif_;
+    if (first && !start(picture)) return false;
+    if (picture.width != last_.width || picture.height != last_.height) {
+        fail("the picture changed size during the recording");
+        return false;
+    }
+    // Delays beyond the format's 16 bits continue in repeats of the picture.
+    bool ok = put_frame(picture, uint16_t(std::min<uint64_t>(delay_cs, longest_delay)));
+    for (delay_cs -= std::min<uint64_t>(delay_cs, longest_delay); ok && delay_cs > 0;) {
+        uint64_t part = std::min<uint64_t>(delay_cs, longest_delay);
+        ok = put_frame(picture, uint16_t(part));
+        delay_cs -= part;
+    }
+    return ok;
+}
+
+bool GifWriter::put_frame(const pc::Picture& picture, uint16_t delay_cs) {
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, NO_TRANSPARENT_COLOR};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK) {
+        fail(GifErrorString(gif_->Error));
+        return false;
+    }
+    // New colours recolour unchanged pixels too, so such a frame is whole.
+    bool same_colours = frames_ > 0 && picture.palette == last_.palette;
+    Box box = same_colours ? changed_box(last_, picture) : Box{0, 0, picture.width, picture.height};
+    // Colours other than the first picture's travel with the frame.
+    std::optional<ColourMap> local;
+    if (picture.palette != global_palette_) local.emplace(picture.palette);
+    // giflib keeps its copy of the last frame's own colours until the next
+    // frame brings its own; a frame without them would leave that copy
+    // behind unfreed (792 bytes a time), so it is let go here.
+    if (!local && gif_->Image.ColorMap) {
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
+    }
+    if (EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false,
+                         local ? local->map : nullptr) != GIF_OK) {
+        fail(GifErrorString(gif_->Error));
+        return false;
+    }
+    std::vector<GifPixelType> row(size_t(box.width));
+    for (int y = box.top; y < box.top + box.height; ++y) {
+        const uint8_t* src = &picture.pixels[size_t(y) * size_t(picture.width) + size_t(box.left)];
+        std::copy(src, src + box.width, row.begin());
+        if (EGifPutLine(gif_, row.data(), box.width) != GIF_OK) {
+            fail(GifErrorString(gif_->Error));
+            return false;
+        }
+    }
+    last_ = picture;
+    ++frames_;
+    return true;
+}
+
+bool GifWriter::finish(std::string& error) {
+    if (error_.empty() && !gif_) fail("no frame was recorded");
+    if (gif_) {
+        int err = 0;
+        if (EGifCloseFile(gif_, &err) != GIF_OK) fail(GifErrorString(err));
+        gif_ = nullptr;
+    }
+    if (!error_.empty()) {
+        error = error_;
+        file_.discard();
+        return false;
+    }
+    return file_.commit(error);
+}
+
+}  // namespace host
+#endif
+
+#if !FLICPLAY_HAVE_GIF
+// Built without giflib: a recording is refused when it is written.
+#include "host/outputs/gif_writer.h"
+
+namespace host {
+GifWriter::GifWriter(std::filesystem::path path) : file_(std::move(path)) {}
+GifWriter::~GifWriter() = default;
+bool GifWriter::add(const pc::Picture&, uint64_t) { return false; }
+bool GifWriter::finish(std::string& error) {
+    error = "this flicplay was built without GIF support";
+    file_.discard();
+    return false;
+}
+}  // namespace host
+#endif

@@ -1,0 +1,48 @@
+// An animated GIF of the PC's pictures: 8-bit indices as they are, each
+// frame's colour table the picture's palette. A frame stores only the
+// rectangle that changed since the frame before when the colours stayed
+// the same; the rest of the screen is left as it was.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include "host/outputs/output_file.h"
+#include "pc/picture.h"
+
+struct GifFileType;
+
+namespace host {
+
+class GifWriter {
+public:
+    explicit GifWriter(std::filesystem::path path);
+    ~GifWriter();   // an unfinished file is removed
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    // Adds `picture`, shown for `delay_cs` centiseconds. The first picture
+    // sets the size of the screen. False once anything failed.
+    bool add(const pc::Picture& picture, uint64_t delay_cs);
+
+    // Completes the file under its final name; false with `error` set when
+    // it could not be written (or had no frame).
+    bool finish(std::string& error);
+
+    uint32_t frames() const { return frames_; }
+
+private:
+    bool start(const pc::Picture& picture);
+    bool put_frame(const pc::Picture& picture, uint16_t delay_cs);
+    void fail(const std::string& what);
+
+    OutputFile file_;
+    GifFileType* gif_ = nullptr;
+    pc::Picture last_;          // the screen as the frames so far leave it
+    std::array<pc::Rgb, 256> global_palette_{};   // the first picture's
+    uint32_t frames_ = 0;
+    std::string error_;
+};
+
+}  // namespace host

@@ -1,0 +1,90 @@
+#include "host/outputs/png_writer.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+
+#include "host/outputs/output_file.h"
+
+namespace host {
+
+namespace {
+
+struct PngFailure {
+    std::jmp_buf jump;
+    char message[256] = "";
+};
+
+void on_png_error(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    std::longjmp(failure->jump, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// The libpng part alone: no C++ object with a destructor lives across the
+// setjmp, so the longjmp of an error skips nothing.
+bool encode(std::FILE* file, const pc::Picture& picture, PngFailure& failure) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
+    if (!png) {
+        std::snprintf(failure.message, sizeof failure.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(failure.jump)) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i].red = picture.palette[size_t(i)].r;
+        palette[i].green = picture.palette[size_t(i)].g;
+        palette[i].blue = picture.palette[size_t(i)].b;
+    }
+    png_set_PLTE(png, info, palette, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y) {
+        png_write_row(png, picture.pixels.data() + size_t(y) * size_t(picture.width));
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_png(const std::filesystem::path& path, const pc::Picture& picture, std::string& error) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
+        error = "the picture is empty";
+        return false;
+    }
+    OutputFile out(path);
+    std::FILE* file = std::fopen(out.temp_path().c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    PngFailure failure;
+    bool encoded = encode(file, picture, failure);
+    bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    int flush_errno = errno;
+    bool closed = std::fclose(file) == 0;
+    if (!encoded) {
+        error = failure.message;
+        return false;
+    }
+    if (!flushed || !closed) {
+        error = std::strerror(flush_errno ? flush_errno : errno);
+        return false;
+    }
+    return out.commit(error);
+}
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// Types the scheduled keys into the PC's keyboard buffer at their moments:
+// at start, when PC time reaches a key's time, or just before a given
+// keyboard-status poll is answered.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+#include "host/cli/options.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class KeyFeeder {
+public:
+    explicit KeyFeeder(std::vector<ScheduledKey> keys);
+
+    // Keys typed at start and those whose time has come.
+    void on_time(pc::Machine& m);
+    // The `poll`-th keyboard-status poll is about to be answered.
+    void on_poll(pc::Machine& m, uint32_t poll);
+    // The earliest PC time of a key still to come, if any.
+    std::optional<uint64_t> next_time() const;
+
+private:
+    void type(pc::Machine& m, size_t index);
+
+    std::vector<ScheduledKey> keys_;
+    std::vector<bool> typed_;
+};
+
+}  // namespace host

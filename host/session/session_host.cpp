@@ -1,0 +1,168 @@
+#include "host/session/session_host.h"
+
+#include <algorithm>
+
+#include "host/session/run_overlay.h"
+#include "pc/bios/keyboard.h"
+#include "pc/clock/tick_clock.h"
+
+namespace host {
+
+SessionHost::SessionHost(const Options& options, Display* display, PictureOutputs* outputs,
+                         InterruptRequests* interrupts)
+    : display_(display), outputs_(outputs), interrupts_(interrupts), keys_(options.keys) {
+    controls_.speed = std::clamp(options.speed, min_speed, max_speed);
+    controls_.overlay = options.overlay;
+    if (display_) display_->set_decoration([this](pc::Picture& picture) { decorate(picture); });
+}
+
+void SessionHost::key_typed(uint16_t bios_key) {
+    // Only what the user types is taken for a control; scheduled keys go to
+    // the program whatever they are.
+    if (auto c = control_for_key(bios_key)) control(*c);
+    else typed_.push_back(bios_key);
+}
+
+void SessionHost::quit_requested() {
+    ++quit_requests_;
+    // A held program could not see the Esc that asks it to stop.
+    if (controls_.paused || controls_.step_pending) {
+        controls_.paused = controls_.step_pending = false;
+        apply_clock_rate();
+    }
+}
+
+void SessionHost::control(Control c) {
+    controls_.apply(c);
+    apply_clock_rate();
+}
+
+void SessionHost::apply_clock_rate() {
+    if (machine_) pc::set_clock_rate(*machine_, controls_.clock_rate());
+}
+
+void SessionHost::decorate(pc::Picture& picture) const {
+    if (!controls_.overlay || !machine_) return;
+    OverlayFacts facts;
+    facts.frame_ends = hint_.frame_ends();
+    facts.rewinds = rewinds_;
+    facts.ticks = pc::pc_time_pit(*machine_) / pc::pit_per_tick;
+    facts.speed = controls_.speed;
+    facts.paused = controls_.paused;
+    draw_overlay(picture, overlay_text(facts));
+}
+
+void SessionHost::hold(pc::Machine& m) {
+    if (!display_) {   // no one could resume it
+        controls_.paused = false;
+        apply_clock_rate();
+        return;
+    }
+    // The PC clock stands still; the window or terminal stays alive and
+    // shows the picture of the moment (and the overlay as it changes).
+    pc::render_picture(m, picture_);
+    while (controls_.paused) {
+        display_->pump_input(*this);
+        take_input(m);
+        if (quit_requests_ > 0) {   // Ctrl+C: the program must run to see its Esc
+            controls_.paused = controls_.step_pending = false;
+            apply_clock_rate();
+            break;
+        }
+        shown_ = picture_;
+        decorate(shown_);
+        display_->show(shown_);
+        if (controls_.paused) display_->rest(10'000'000);
+    }
+}
+
+void SessionHost::take_input(pc::Machine& m) {
+    if (interrupts_) {
+        // Asked to end the host: nothing the program could still do counts.
+        if (int signal = interrupts_->end_signal()) throw RunAborted{signal};
+        quit_requests_ += interrupts_->take_new();
+    }
+    // The first request asks the program to stop as the user would, with
+    // Esc; a program that does not listen is stopped the second time.
+    if (quit_requests_ >= 2) throw RunAborted{};
+    if (quit_requests_ == 1 && !esc_for_quit_typed_) {
+        esc_for_quit_typed_ = true;
+        typed_.push_back(pc::keys::esc);
+    }
+    for (uint16_t key : typed_) m.keyboard.push(key);
+    typed_.clear();
+    keys_.on_time(m);
+}
+
+void SessionHost::before_service(pc::Machine& m, pc::Service service) {
+    machine_ = &m;
+    if (!rate_set_) {   // --speed, from the program's first call on
+        rate_set_ = true;
+        apply_clock_rate();
+    }
+    hint_.observe(service);
+    if (service == pc::Service::dos_seek) ++rewinds_;
+    if (service == pc::Service::keyboard_check) {
+        if (display_) display_->pump_input(*this);
+        take_input(m);
+        keys_.on_poll(m, hint_.frame_ends());
+        frame_end(m);
+    } else {
+        take_input(m);
+    }
+    if (recorder && service == pc::Service::dos_close) recorder->playback_end(pc::pc_time_pit(m));
+    if (service == pc::Service::dos_terminate) {
+        exit_seen_ = true;
+        if (outputs_ && outputs_->wants_exit()) {
+            pc::render_picture(m, picture_);
+            outputs_->exit(picture_);
+        }
+    }
+    if (service == pc::Service::keyboard_check && controls_.step_pending) {
+        controls_.frame_end();
+        apply_clock_rate();
+    }
+    if (controls_.paused) hold(m);
+}
+
+void SessionHost::frame_end(pc::Machine& m) {
+    bool outputs = outputs_ && outputs_->wants_frames();
+    const bool wanted = outputs || display_ || recorder || !frame_observers.empty();
+    if (wanted && (rendered_machine_ != &m || rendered_generation_ != m.picture_generation)) {
+        pc::render_picture(m, picture_);
+        rendered_machine_ = &m;
+        rendered_generation_ = m.picture_generation;
+    }
+    if (outputs) outputs_->frame_end(picture_);
+    if (recorder) recorder->frame_end(picture_, pc::pc_time_pit(m));
+    for (FrameObserver* observer : frame_observers) observer->frame_end(picture_);
+    if (display_) {
+        // After the outputs took theirs: the overlay is the screen's alone.
+        shown_ = picture_;
+        decorate(shown_);
+        display_->show(shown_);
+    }
+    if (on_frame_end) on_frame_end(hint_.frame_ends());
+}
+
+void SessionHost::wait_until(pc::Machine& m, uint64_t pit_time) {
+    // A key due before the deadline is typed at its time, not at the end
+    // of the wait.
+    machine_ = &m;
+    while (true) {
+        take_input(m);
+        if (controls_.paused) hold(m);
+        auto next_key = keys_.next_time();
+        uint64_t until = next_key && *next_key < pit_time ? *next_key : pit_time;
+        if (display_) display_->wait_until(m, until, *this);
+        else pc::host_sleep_until(m, until);
+        // Back early to be held: PC time stood still, the rest of the wait follows.
+        if (controls_.paused) continue;
+        if (until == pit_time) break;
+    }
+    take_input(m);
+}
+
+void SessionHost::time_advanced(pc::Machine& m) { take_input(m); }
+
+}  // namespace host

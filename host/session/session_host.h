@@ -1,0 +1,88 @@
+// The host side of a run: what the virtual PC asks of the host. It types
+// the scheduled keys, watches the frame ends (the player's keyboard-status
+// poll, once per frame) and hands their pictures to the outputs and the
+// display, lets a display use the PC's idle time, and turns quit requests
+// into Esc and, the second time, into an abort of the run.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include "host/session/display.h"
+#include "host/outputs/frame_observer.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/session/interrupt_requests.h"
+#include "host/session/key_feeder.h"
+#include "host/outputs/picture_outputs.h"
+#include "host/session/run_controls.h"
+#include "host/session/run_hint.h"
+#include "pc/host_link.h"
+#include "pc/picture.h"
+
+namespace host {
+
+// Thrown out of the PC when the user asks a second time to stop, or when
+// the host is asked to end (`signal`: SIGTERM or SIGHUP; 0 for the user).
+struct RunAborted {
+    int signal = 0;
+};
+
+class SessionHost final : public pc::HostLink, public InputSink {
+public:
+    // `display`, `outputs` and `interrupts` may be null.
+    SessionHost(const Options& options, Display* display, PictureOutputs* outputs,
+                InterruptRequests* interrupts);
+
+    void before_service(pc::Machine& m, pc::Service service) override;
+    void wait_until(pc::Machine& m, uint64_t pit_time) override;
+    void time_advanced(pc::Machine& m) override;
+
+    void key_typed(uint16_t bios_key) override;
+    void quit_requested() override;
+    bool hold_requested() const override { return controls_.paused; }
+
+    const ControlState& controls() const { return controls_; }
+
+    const RunHint& hint() const { return hint_; }
+    uint32_t frame_ends() const { return hint_.frame_ends(); }
+    bool exit_seen() const { return exit_seen_; }
+
+    // Called after every frame end (progress reports).
+    std::function<void(uint32_t frame_ends)> on_frame_end;
+
+    // Records the playback (--record): the frame ends, and the animation's
+    // close as the end of the last frame's wait. May be null.
+    GifRecorder* recorder = nullptr;
+
+    // See the picture at every frame end (--hash), in this order.
+    std::vector<FrameObserver*> frame_observers;
+
+private:
+    void take_input(pc::Machine& m);
+    void frame_end(pc::Machine& m);
+    void control(Control c);
+    void apply_clock_rate();
+    void hold(pc::Machine& m);
+    void decorate(pc::Picture& picture) const;
+
+    Display* display_;
+    PictureOutputs* outputs_;
+    InterruptRequests* interrupts_;
+    KeyFeeder keys_;
+    RunHint hint_;
+    pc::Picture picture_;
+    // The machine and its picture generation that picture_ shows at a frame
+    // end: while neither moves, the frame end hands on the same picture
+    // without scanning it out again.
+    const pc::Machine* rendered_machine_ = nullptr;
+    uint64_t rendered_generation_ = 0;
+    std::vector<uint16_t> typed_;   // from the display, for the keyboard buffer
+    int quit_requests_ = 0;
+    bool esc_for_quit_typed_ = false;
+    bool exit_seen_ = false;
+    ControlState controls_;
+    pc::Machine* machine_ = nullptr;   // the running PC, once it called
+    bool rate_set_ = false;
+    uint32_t rewinds_ = 0;
+    pc::Picture shown_;                // the display's copy, with the overlay
+};
+
+}  // namespace host

@@ -1,0 +1,197 @@
+#if FLICPLAY_HAVE_SDL2
+#include "host/window/sdl_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "host/window/sdl_keys.h"
+#include "pc/host_link.h"
+#include "pc/clock/tick_clock.h"
+
+namespace host {
+
+namespace {
+
+// A GPU shows up as a device node. Without one, SDL's framebuffer would go
+// through an OpenGL texture drawn in software (llvmpipe), at many times the
+// cost of handing the window system the pixels.
+bool gpu_present() {
+    std::error_code ec;
+    for (const char* node : {"/dev/dri", "/dev/nvidia0"}) {
+        if (std::filesystem::exists(node, ec)) return true;
+    }
+    return false;
+}
+
+bool is_ctrl_c(const SDL_Keysym& key) { return key.sym == SDLK_c && (key.mod & KMOD_CTRL); }
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
+    // Ctrl+C in the starting terminal is the session's to count.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!gpu_present()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = SDL_CreateWindow("flicplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window || !SDL_GetWindowSurface(window)) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, options));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, const Options& options)
+    : window_(window), scale_option_(options.scale), crt_aspect_(!options.square_pixels) {}
+
+SdlWindow::~SdlWindow() {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindow::size() const {
+    if (!shown_) return {};
+    Size s;
+    SDL_GetWindowSize(window_, &s.width, &s.height);
+    return s;
+}
+
+void SdlWindow::fit_window_to_picture() {
+    Size picture{picture_.width, picture_.height};
+    if (shown_ && (user_sized_ || fullscreen_ || picture == sized_for_)) return;
+    int scale = scale_option_;
+    if (scale <= 0) {
+        SDL_Rect usable{0, 0, 640, 480};
+        int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_GetDisplayUsableBounds(display, &usable);
+        scale = largest_scale(picture, crt_aspect_, {usable.w, usable.h});
+    }
+    asked_size_ = shown_size(picture, scale, crt_aspect_);
+    sized_for_ = picture;
+    SDL_SetWindowSize(window_, asked_size_.width, asked_size_.height);
+    if (!shown_) {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_ShowWindow(window_);
+        shown_ = true;
+    }
+}
+
+void SdlWindow::present() {
+    // The window keeps what it shows; the same picture again is no news.
+    if (!have_picture_ || (!redraw_ && view_.drew(picture_))) return;
+    fit_window_to_picture();
+    // Asked for after the resize: a new size makes a new surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (redraw_) view_.forget();
+    redraw_ = false;
+    SDL_Rect changed;
+    if (view_.draw(surface, picture_, crt_aspect_, changed) && changed.w > 0 && changed.h > 0) {
+        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
+}
+
+void SdlWindow::show(const pc::Picture& picture) {
+    picture_ = picture;
+    have_picture_ = true;
+    // Frame ends may come faster than the screen refreshes; those between
+    // two refreshes are never seen on a monitor either.
+    int64_t now = pc::host_monotonic_ns();
+    if (now >= next_present_ns_) {
+        present();
+        next_present_ns_ = now + int64_t(1e9 / refresh_hz_);
+    }
+}
+
+void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
+    switch (event.type) {
+    case SDL_QUIT:   // the window closed
+        sink.quit_requested();
+        break;
+    case SDL_KEYDOWN:
+        if (is_fullscreen_toggle(event.key.keysym)) {
+            if (event.key.repeat) break;
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            redraw_ = true;
+        } else if (is_ctrl_c(event.key.keysym)) {
+            if (!event.key.repeat) sink.quit_requested();
+        } else if (auto key = bios_key_for_sdl(event.key.keysym)) {
+            sink.key_typed(*key);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_RESIZED:
+            if (!fullscreen_ && Size{event.window.data1, event.window.data2} != asked_size_) user_sized_ = true;
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            redraw_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::pump_input(InputSink& sink) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, sink);
+    if (redraw_) present();
+}
+
+void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {
+    double hz = pc::refresh_rate(m);
+    refresh_hz_ = hz >= 10 && hz <= 240 ? hz : 70.0;
+    int64_t period = int64_t(1e9 / refresh_hz_);
+    // The program changes nothing while it waits: one picture serves the
+    // whole wait.
+    pc::render_picture(m, picture_);
+    decorate(picture_);
+    have_picture_ = true;
+    while (true) {
+        int64_t now = pc::host_monotonic_ns();
+        if (now >= next_present_ns_) {
+            present();
+            next_present_ns_ += period;
+            if (next_present_ns_ <= now) next_present_ns_ = now + period;
+        }
+        pump_input(sink);
+        if (sink.hold_requested()) return;
+        // Host time, which runs slower or faster than PC time at another speed.
+        std::optional<int64_t> until = pc::host_ns_until(m, pit_deadline);
+        // The last moments are the PC's to sleep exactly.
+        if (!until || *until < 1000000) return;
+        // A wait for events may wake late: its share ends that much before.
+        const int64_t left = *until - 1000000;
+        // Once the picture is up only an event (which ends the nap) or the
+        // deadline needs the host again.
+        bool shown = !redraw_ && view_.drew(picture_);
+        int64_t nap = shown ? left : std::min(left, next_present_ns_ - pc::host_monotonic_ns());
+        if (nap <= 0) continue;
+        if (nap >= 1000000) SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
+        else std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
+    }
+}
+
+void SdlWindow::rest(int64_t ns) { SDL_WaitEventTimeout(nullptr, int(std::max<int64_t>(ns / 1000000, 1))); }
+
+}  // namespace host
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL keeps the screen saver off through D-Bus, whose library holds on to
+// its buffers until dbus_shutdown(), which this SDL never calls: not a leak
+// of ours, so the leak checker of sanitized builds leaves it out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+#endif

@@ -1,0 +1,53 @@
+// --display=window: the PC's screen in an SDL window. The picture is
+// presented at the refresh rate the adapter's timing registers give, each
+// pixel an integer block, the height stretched to the CRT's 4:3 unless
+// square pixels were asked for. Resizable; F11 or Alt+Enter switches to
+// full screen and back.
+#pragma once
+#include <SDL.h>
+#include <memory>
+#include "host/session/display.h"
+#include "host/window/sdl_geometry.h"
+#include "host/window/sdl_picture_view.h"
+
+namespace host {
+
+class SdlWindow final : public Display {
+public:
+    // Null when SDL's video cannot start here (no display server).
+    static std::unique_ptr<SdlWindow> open(const Options& options);
+    ~SdlWindow() override;
+
+    void show(const pc::Picture& picture) override;
+    void pump_input(InputSink& sink) override;
+    void wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) override;
+    void rest(int64_t ns) override;
+
+    // The window's inside, in screen pixels (not yet shown: 0 x 0).
+    Size size() const;
+    // What the window shows, as SDL draws it to the screen.
+    SDL_Surface* surface() const { return SDL_GetWindowSurface(window_); }
+
+private:
+    SdlWindow(SDL_Window* window, const Options& options);
+    void present();
+    void fit_window_to_picture();
+    void handle(const SDL_Event& event, InputSink& sink);
+
+    SDL_Window* window_;
+    SdlPictureView view_;
+    int scale_option_;            // 0: the largest that fits the display
+    bool crt_aspect_;
+    pc::Picture picture_;
+    bool have_picture_ = false;
+    bool shown_ = false;
+    Size sized_for_;              // the picture size the window last took its size from
+    Size asked_size_;             // the size the window was last given here
+    bool user_sized_ = false;     // resized by the user: the picture fits the window from then on
+    bool fullscreen_ = false;
+    bool redraw_ = false;         // exposed or resized: present again soon
+    double refresh_hz_ = 70.0;
+    int64_t next_present_ns_ = 0;
+};
+
+}  // namespace host
