@@ -13,5 +13,5 @@
 // Puts the system's state tables back to their start-up values and installs
 // a fresh virtual PC, then runs the program to its end. Returns its exit
 // status. Every run, test and fuzz input starts here.
-int run_program(const std::vector<std::string>& args, const pc::Config& config,
-                pc::HostLink* host = nullptr, pc::Trace* trace = nullptr);
+int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host = nullptr,
+                pc::Trace* trace = nullptr);

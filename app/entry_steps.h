@@ -8,16 +8,16 @@
 struct MarkerFile {
     uint16_t handle;
     uint8_t block[512];
-    uint16_t block_size;   // bytes the last DOS read brought
+    uint16_t block_size;  // bytes the last DOS read brought
     uint16_t block_pos;
-    bool ended;            // end of file, 1Ah, or a read error seen
+    bool ended;  // end of file, 1Ah, or a read error seen
 };
 
-bool open_marker_file(MarkerFile& file);            // DOS 3Dh "CHUNK.NFO", read only
-void close_marker_file(MarkerFile& file);           // DOS 3Eh
-int marker_getc(MarkerFile& file);                  // next text byte, or -1 at the end
+bool open_marker_file(MarkerFile& file);   // DOS 3Dh "CHUNK.NFO", read only
+void close_marker_file(MarkerFile& file);  // DOS 3Eh
+int marker_getc(MarkerFile& file);         // next text byte, or -1 at the end
 
-constexpr int marker_word_size = 6;                 // 5 characters and a zero byte
+constexpr int marker_word_size = 6;  // 5 characters and a zero byte
 // Reads the first word; its first 5 characters go into `word`, zero-ended.
 void read_marker_word(MarkerFile& file, char (&word)[marker_word_size]);
 bool marker_word_accepted(const char (&word)[marker_word_size]);

@@ -6,8 +6,7 @@
 #include "video/row_output.h"
 #include "video/video_state.h"
 
-int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host,
-                pc::Trace* trace) {
+int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host, pc::Trace* trace) {
     // Every run starts as a freshly loaded program would: all state tables
     // at their start-up values, the internal buffer zero-filled.
     reset_video_state();
@@ -20,5 +19,5 @@ int run_program(const std::vector<std::string>& args, const pc::Config& config, 
     } catch (const pc::ProgramTerminated& end) {
         return end.status;
     }
-    return 0;   // not reached: program_main ends through DOS 4Ch
+    return 0;  // not reached: program_main ends through DOS 4Ch
 }

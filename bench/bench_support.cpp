@@ -45,8 +45,7 @@ void install_playback_machine() {
     select_row_writer();
 }
 
-StreamOnBody::StreamOnBody(const flicw::Bytes& body, uint16_t width, uint16_t height)
-    : body_size_(body.size()) {
+StreamOnBody::StreamOnBody(const flicw::Bytes& body, uint16_t width, uint16_t height) : body_size_(body.size()) {
     flicw::Bytes file(128 + body.size(), 0);
     std::copy(body.begin(), body.end(), file.begin() + 128);
     // An absolute DOS path starts at the host root, so no change of folder is needed.
@@ -82,7 +81,8 @@ flicw::Bytes with_ball(flicw::Bytes picture, int cx, int cy, int radius) {
         for (int x = cx - radius; x <= cx + radius; ++x) {
             if (x < 0 || y < 0 || x >= screen_width || y >= screen_height) continue;
             const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-            if (d2 <= radius * radius) picture[size_t(y) * screen_width + size_t(x)] = uint8_t(224 + d2 * 15 / (radius * radius + 1));
+            if (d2 <= radius * radius)
+                picture[size_t(y) * screen_width + size_t(x)] = uint8_t(224 + d2 * 15 / (radius * radius + 1));
         }
     return picture;
 }

@@ -52,9 +52,9 @@ private:
 };
 
 // 320x200 pictures of colour indices.
-flicw::Bytes plasma_picture(int phase = 0);              // smooth bands: runs and short literals
-flicw::Bytes with_ball(flicw::Bytes picture, int x, int y, int radius);   // a few rows change
-flicw::Bytes noise_picture(uint32_t seed);                // every pixel different: literals
-flicw::Bytes cycled_picture(const flicw::Bytes& picture); // every pixel changes by one index
+flicw::Bytes plasma_picture(int phase = 0);                              // smooth bands: runs and short literals
+flicw::Bytes with_ball(flicw::Bytes picture, int x, int y, int radius);  // a few rows change
+flicw::Bytes noise_picture(uint32_t seed);                               // every pixel different: literals
+flicw::Bytes cycled_picture(const flicw::Bytes& picture);                // every pixel changes by one index
 
 }  // namespace bench

@@ -49,8 +49,7 @@ void BM_DeltaFlcSparse(benchmark::State& state) {
     const Bytes back = bench::plasma_picture();
     const Bytes prev = bench::with_ball(back, 100, 90, 16);
     const Bytes next = bench::with_ball(back, 106, 94, 16);
-    run_decoder(state, flicw::delta_flc(prev, next, 320, 200).body, decode_delta_flc,
-                changed_pixels(prev, next));
+    run_decoder(state, flicw::delta_flc(prev, next, 320, 200).body, decode_delta_flc, changed_pixels(prev, next));
 }
 BENCHMARK(BM_DeltaFlcSparse)->Unit(benchmark::kMicrosecond);
 
@@ -69,8 +68,7 @@ void BM_DeltaFliFrame(benchmark::State& state) {
     const Bytes other = bench::plasma_picture(40);
     for (int y = 50; y < 150; ++y)
         for (int x = 60; x < 260; ++x) next[size_t(y) * 320 + size_t(x)] = other[size_t(y) * 320 + size_t(x)];
-    run_decoder(state, flicw::delta_fli(prev, next, 320, 200).body, decode_delta_fli,
-                changed_pixels(prev, next));
+    run_decoder(state, flicw::delta_fli(prev, next, 320, 200).body, decode_delta_fli, changed_pixels(prev, next));
 }
 BENCHMARK(BM_DeltaFliFrame)->Unit(benchmark::kMicrosecond);
 

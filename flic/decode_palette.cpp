@@ -21,8 +21,7 @@ void decode_palette(uint8_t component_shift) {
     uint8_t index = 0;
     if (video_state.retrace_wait) {
         // Loading during retrace keeps the change from tearing across the picture.
-        while ((pc::in8(input_status_1) & 0x08) == 0) {
-        }
+        while ((pc::in8(input_status_1) & 0x08) == 0) {}
     }
     int packets_after_end = 0;
     for (; packets != 0; --packets) {

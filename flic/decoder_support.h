@@ -14,9 +14,7 @@ inline bool stream_exhausted() { return FlicStream.data_ended && FlicStream.byte
 
 // Pixels a row stages: the RowBuffer holds no more, so pixels beyond it
 // are decoded and dropped.
-inline uint16_t staged_width(uint16_t frame_width) {
-    return std::min<uint16_t>(frame_width, row_buffer_size);
-}
+inline uint16_t staged_width(uint16_t frame_width) { return std::min<uint16_t>(frame_width, row_buffer_size); }
 
 // `count` fetches staged from RowBuffer byte `pos` on, as a loop of
 // fetch_byte would stage them: what lies beyond the buffer is fetched and

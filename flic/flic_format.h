@@ -20,8 +20,8 @@ constexpr int height = 10;
 constexpr int depth = 12;
 constexpr int flags = 14;
 constexpr int speed = 16;
-constexpr int first_frame = 80;    // FLC
-constexpr int second_frame = 84;   // FLC
+constexpr int first_frame = 80;   // FLC
+constexpr int second_frame = 84;  // FLC
 }  // namespace header_offset
 
 enum ChunkType : uint16_t {

@@ -28,11 +28,11 @@ void reset_flic_stream();
 // Takes the buffer the stream loads into (AnimationBuffer as playback
 // begins) and empties it.
 void attach_stream_buffer(uint8_t* buffer, uint16_t size);
-bool open_stream(const char* file_name);   // DOS 3Dh, read only
-bool read_header();                        // 128 bytes into the buffer start; fails only on a DOS error
-uint16_t refill_buffer();                  // one load; a DOS error counts as no data
-void skip_bytes(uint32_t n);               // by loading, never by seeking
-void rewind_stream();                      // back to the first frame, offset 128
+bool open_stream(const char* file_name);  // DOS 3Dh, read only
+bool read_header();                       // 128 bytes into the buffer start; fails only on a DOS error
+uint16_t refill_buffer();                 // one load; a DOS error counts as no data
+void skip_bytes(uint32_t n);              // by loading, never by seeking
+void rewind_stream();                     // back to the first frame, offset 128
 void close_stream();
 
 // What the last load brought lies inside the buffer: read_pos and
@@ -84,9 +84,7 @@ inline void copy_bytes(uint8_t* dst, const uint8_t* src, size_t n) {
 
 // The bytes the next fetches take without a DOS read, loading the buffer
 // first when it is empty, as a fetch would: 0 when that load found no data.
-inline uint16_t bytes_buffered() {
-    return FlicStream.bytes_left != 0 ? FlicStream.bytes_left : refill_buffer();
-}
+inline uint16_t bytes_buffered() { return FlicStream.bytes_left != 0 ? FlicStream.bytes_left : refill_buffer(); }
 
 // Consumes the next `n` bytes, n <= bytes_buffered(), as `n` fetches would,
 // copying them to `out` unless it is null.

@@ -21,8 +21,7 @@ void wait_ticks(uint16_t ticks) {
     // one wrap of the low word, and at midnight, when the count returns to
     // 0, it jumps high and ends the wait at that tick.
     const uint16_t start = uint16_t(pc::timer_get_ticks().ticks);
-    while (uint16_t(uint16_t(pc::timer_get_ticks().ticks) - start) < ticks) {
-    }
+    while (uint16_t(uint16_t(pc::timer_get_ticks().ticks) - start) < ticks) {}
 }
 
 uint16_t ticks_for_speed(uint16_t magic, uint32_t speed) {

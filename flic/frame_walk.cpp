@@ -13,23 +13,23 @@ using Decoder = void (*)();
 
 // Types 0..16; a type above 16 has no decoder and needs no lookup.
 constexpr Decoder decoder_table[17] = {
-    nullptr,            // 0
-    nullptr,            // 1
-    nullptr,            // 2
-    nullptr,            // 3
-    decode_color_256,   // 4  COLOR_256
-    nullptr,            // 5
-    nullptr,            // 6
-    decode_delta_flc,   // 7  DELTA_FLC
-    nullptr,            // 8
-    nullptr,            // 9
-    nullptr,            // 10
-    decode_color_64,    // 11 COLOR_64
-    decode_delta_fli,   // 12 DELTA_FLI
-    decode_black,       // 13 BLACK
-    nullptr,            // 14
-    decode_byte_run,    // 15 BYTE_RUN
-    decode_fli_copy,    // 16 FLI_COPY
+    nullptr,           // 0
+    nullptr,           // 1
+    nullptr,           // 2
+    nullptr,           // 3
+    decode_color_256,  // 4  COLOR_256
+    nullptr,           // 5
+    nullptr,           // 6
+    decode_delta_flc,  // 7  DELTA_FLC
+    nullptr,           // 8
+    nullptr,           // 9
+    nullptr,           // 10
+    decode_color_64,   // 11 COLOR_64
+    decode_delta_fli,  // 12 DELTA_FLI
+    decode_black,      // 13 BLACK
+    nullptr,           // 14
+    decode_byte_run,   // 15 BYTE_RUN
+    decode_fli_copy,   // 16 FLI_COPY
 };
 constexpr uint16_t highest_decoded_type = 16;
 
@@ -76,8 +76,8 @@ void walk_sub_chunks() {
             // and each issue six reads that find nothing. Only their sizes
             // matter, to the frame's rest: each lowers it by FFFFFFFFh,
             // that is raises it by 1.
-            PlaybackState.frame_left = minus(PlaybackState.frame_left,
-                                             uint32_t(PlaybackState.chunks_left) * 0xFFFFFFFFu);
+            PlaybackState.frame_left =
+                minus(PlaybackState.frame_left, uint32_t(PlaybackState.chunks_left) * 0xFFFFFFFFu);
             PlaybackState.chunks_left = 0;
             return;
         }

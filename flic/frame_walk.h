@@ -6,8 +6,8 @@
 // the data ends where a frame header should begin, or Esc is taken at a
 // frame end.
 struct PassOutcome {
-    bool escape = false;            // Esc ended playback
-    bool reached_frame_end = false; // at least one frame end was walked
+    bool escape = false;             // Esc ended playback
+    bool reached_frame_end = false;  // at least one frame end was walked
 };
 PassOutcome walk_pass();
 

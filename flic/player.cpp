@@ -18,13 +18,10 @@ uint16_t header_word(int offset) {
     return uint16_t(h[offset] | (h[offset + 1] << 8));
 }
 
-uint32_t header_long(int offset) {
-    return uint32_t(header_word(offset)) | (uint32_t(header_word(offset + 2)) << 16);
-}
+uint32_t header_long(int offset) { return uint32_t(header_word(offset)) | (uint32_t(header_word(offset + 2)) << 16); }
 
 void take_header_fields(uint16_t magic, int16_t repeat_count) {
-    const uint32_t speed = magic == FLI_MAGIC ? header_word(header_offset::speed)
-                                              : header_long(header_offset::speed);
+    const uint32_t speed = magic == FLI_MAGIC ? header_word(header_offset::speed) : header_long(header_offset::speed);
     PlaybackState.ticks_per_frame = ticks_for_speed(magic, speed);
     PlaybackState.frames_per_pass = header_word(header_offset::frames);
     PlaybackState.frames_left = PlaybackState.frames_per_pass;

@@ -23,7 +23,7 @@ enum class Console : uint8_t { redirected, ansi, plain };
 
 struct ScheduledKey {
     uint32_t poll = 1;
-    uint16_t key = 0;    // BIOS word: scan code high, ASCII low
+    uint16_t key = 0;  // BIOS word: scan code high, ASCII low
 };
 
 struct Control {

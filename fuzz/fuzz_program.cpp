@@ -60,7 +60,7 @@ void remove_scratch_dir();
 
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "fuzz_program: %s\n", what);
-    remove_scratch_dir();   // abort skips the atexit handler
+    remove_scratch_dir();  // abort skips the atexit handler
     std::abort();
 }
 
@@ -99,8 +99,8 @@ bool restored_one_to_one(uint8_t start_mode) {
     return m <= 0x07 || (m >= 0x0D && m <= 0x13);
 }
 
-std::string scratch_dir;   // the program's current directory
-std::string start_dir;     // the fuzzer's
+std::string scratch_dir;  // the program's current directory
+std::string start_dir;    // the fuzzer's
 
 void remove_scratch_dir() {
     std::error_code ec;

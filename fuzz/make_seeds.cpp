@@ -29,7 +29,8 @@ using flicw::Bytes;
 Bytes pattern(int width, int height, int salt) {
     Bytes p(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p[size_t(y) * size_t(width) + size_t(x)] = uint8_t((x / 3 + y * 7 + salt) & 0xFF);
+        for (int x = 0; x < width; ++x)
+            p[size_t(y) * size_t(width) + size_t(x)] = uint8_t((x / 3 + y * 7 + salt) & 0xFF);
     return p;
 }
 
@@ -52,14 +53,15 @@ flicw::FlicFile file(uint16_t magic, uint16_t width, uint16_t height, uint32_t s
 Bytes delta_animation(uint16_t magic, int width, int height, int frames) {
     flicw::FlicFile f = file(magic, uint16_t(width), uint16_t(height), magic == flicw::fli_magic ? 5 : 70);
     Bytes prev = pattern(width, height, 0);
-    f.add_frame(flicw::frame({magic == flicw::fli_magic ? flicw::color_64_full(palette(0)) : flicw::color_256_full(palette(0)),
-                              flicw::byte_run(prev, width, height)}));
+    f.add_frame(
+        flicw::frame({magic == flicw::fli_magic ? flicw::color_64_full(palette(0)) : flicw::color_256_full(palette(0)),
+                      flicw::byte_run(prev, width, height)}));
     for (int i = 1; i < frames; ++i) {
         Bytes next = prev;
         for (int y = i; y < height; y += 3)
             for (int x = i; x < width; x += 5) next[size_t(y) * size_t(width) + size_t(x)] ^= uint8_t(i * 17);
         f.add_frame(flicw::frame({magic == flicw::fli_magic ? flicw::delta_fli(prev, next, width, height)
-                                                           : flicw::delta_flc(prev, next, width, height)}));
+                                                            : flicw::delta_flc(prev, next, width, height)}));
         prev = next;
     }
     f.add_ring_frame(flicw::frame({}));
@@ -84,8 +86,9 @@ std::vector<Seed> made_seeds() {
 
     {
         FlicFile f = file(flc_magic, 8, 4);
-        f.add_frame(frame({color_256({ColorPacket{2, {{4, 8, 12}, {252, 253, 255}}, {}}, ColorPacket{1, {{1, 2, 3}}, {}}}),
-                           fli_copy(pattern(8, 4, 1)), black()}));
+        f.add_frame(
+            frame({color_256({ColorPacket{2, {{4, 8, 12}, {252, 253, 255}}, {}}, ColorPacket{1, {{1, 2, 3}}, {}}}),
+                   fli_copy(pattern(8, 4, 1)), black()}));
         f.add_frame(frame({color_64({ColorPacket{250, {{63, 64, 255}}, {}}, ColorPacket{10, {{1, 1, 1}}, {}}}),
                            byte_run_rows({ByteRunRow{99, {{3, {7}}, {-4, {1, 2, 3, 4}}, {5, {9}}}}})}));
         add("palettes_and_full_frames", f);
@@ -94,13 +97,15 @@ std::vector<Seed> made_seeds() {
         // DELTA_FLC with line skips, last-pixel words, both packet kinds.
         FlicFile f = file(flc_magic, 9, 6);
         f.add_frame(frame({delta_flc_raw({FlcLine{{flc_skip_lines(2), flc_last_pixel(77)},
-                                                  {FlcPacket{1, 2, {0x0201, 0x0403}}, FlcPacket{1, -2, {0x0605}}}, {}},
+                                                  {FlcPacket{1, 2, {0x0201, 0x0403}}, FlcPacket{1, -2, {0x0605}}},
+                                                  {}},
                                           FlcLine{{}, {}, {}}})}));
         add("delta_flc_skips", f);
     }
     {
         FlicFile f = file(fli_magic, 10, 4);
-        f.add_frame(frame({delta_fli_raw(1, {FliRow{{FliPacket{2, 3, {1, 2, 3}}, FliPacket{1, -3, {9}}}, {}}, FliRow{}})}));
+        f.add_frame(
+            frame({delta_fli_raw(1, {FliRow{{FliPacket{2, 3, {1, 2, 3}}, FliPacket{1, -3, {9}}}, {}}, FliRow{}})}));
         f.add_frame(frame({delta_fli_raw(250, {FliRow{{FliPacket{0, 2, {5, 6}}}, {}}})}));
         add("delta_fli_rows", f);
     }

@@ -16,11 +16,11 @@ enum class ConsoleKind {
 
 struct Config {
     ClockKind clock = ClockKind::real;
-    uint32_t clock_start_ticks = 0;   // tick count at power-on; real clock: from local midnight unless set
+    uint32_t clock_start_ticks = 0;  // tick count at power-on; real clock: from local midnight unless set
     bool clock_start_given = false;
-    uint8_t start_mode = 0x03;        // BIOS mode the PC is in when the program starts
+    uint8_t start_mode = 0x03;  // BIOS mode the PC is in when the program starts
     ConsoleKind console = ConsoleKind::redirected;
-    std::string command_line;         // shown on the start-up text page
+    std::string command_line;  // shown on the start-up text page
 };
 
 }  // namespace pc

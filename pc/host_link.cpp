@@ -7,9 +7,7 @@
 
 namespace pc {
 
-void HostLink::wait_until(Machine& m, uint64_t pit_time) {
-    host_sleep_until(m, pit_time);
-}
+void HostLink::wait_until(Machine& m, uint64_t pit_time) { host_sleep_until(m, pit_time); }
 
 std::optional<int64_t> host_ns_until(const Machine& m, uint64_t pit_time) {
     if (m.clock.kind != ClockKind::real) return std::nullopt;
@@ -33,8 +31,7 @@ void host_sleep_until(const Machine& m, uint64_t pit_time) {
     timespec deadline{};
     deadline.tv_sec = ns / 1000000000;
     deadline.tv_nsec = ns % 1000000000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
 }
 
 void idle_until(Machine& m, uint64_t pit_time) {

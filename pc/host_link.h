@@ -11,10 +11,19 @@ struct Machine;
 // The services and accesses a host may watch. Only what the program itself
 // does on the PC is reported, never the BIOS's own internal work.
 enum class Service : uint8_t {
-    dos_open, dos_read, dos_seek, dos_close, dos_display_string, dos_terminate,
-    video_set_mode, video_get_cursor, video_get_mode, video_set_palette_registers,
+    dos_open,
+    dos_read,
+    dos_seek,
+    dos_close,
+    dos_display_string,
+    dos_terminate,
+    video_set_mode,
+    video_get_cursor,
+    video_get_mode,
+    video_set_palette_registers,
     video_toggle_blink,
-    keyboard_check, keyboard_read,
+    keyboard_check,
+    keyboard_read,
     timer_get_ticks,
 };
 

@@ -17,10 +17,10 @@ void fill_bios_data_area(Machine& m) {
         m.memory[at] = uint8_t(value);
         m.memory[at + 1] = uint8_t(value >> 8);
     };
-    word(0x413, 640);        // conventional memory in KiB
-    word(0x41A, 0x001E);     // keyboard buffer head, tail: empty
+    word(0x413, 640);     // conventional memory in KiB
+    word(0x41A, 0x001E);  // keyboard buffer head, tail: empty
     word(0x41C, 0x001E);
-    word(0x480, 0x001E);     // keyboard buffer start and end
+    word(0x480, 0x001E);  // keyboard buffer start and end
     word(0x482, 0x003E);
     uint32_t ticks = clock_ticks(m.clock, 0);
     word(0x46C, uint16_t(ticks));
@@ -36,7 +36,7 @@ void install_machine(const Config& config, HostLink* host, Trace* trace) {
         delete current_machine;
         current_machine = nullptr;
     }
-    auto* m = new Machine();   // value-initialised: RAM, planes and registers all zero
+    auto* m = new Machine();  // value-initialised: RAM, planes and registers all zero
     m->config = config;
     current_machine = m;
 
@@ -48,7 +48,7 @@ void install_machine(const Config& config, HostLink* host, Trace* trace) {
     // The BIOS's own start-up work is not the program's doing: no host
     // hears of it and no trace records it (both are attached last).
     bios_power_on_mode_set(*m, config.start_mode);
-    console_power_on_text(*m);   // the prompt the program was started from
+    console_power_on_text(*m);  // the prompt the program was started from
 
     m->last_access = Access::other;
     m->interrupts_enabled = true;

@@ -24,7 +24,7 @@ enum class Adapter : uint8_t { vga, mono };
 
 struct Machine {
     Config config;
-    std::array<uint8_t, 0x100000> memory{};   // real-mode address space; A0000h-BFFFFh go to the adapters
+    std::array<uint8_t, 0x100000> memory{};  // real-mode address space; A0000h-BFFFFh go to the adapters
     Vga vga;
     Hercules mono;
     Adapter shown = Adapter::vga;

@@ -7,9 +7,7 @@
 
 namespace pc {
 
-constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
-    return ((uint32_t(segment) << 4) + offset) & 0xFFFFF;
-}
+constexpr uint32_t linear(uint16_t segment, uint16_t offset) { return ((uint32_t(segment) << 4) + offset) & 0xFFFFF; }
 
 void display_write8(Machine&, uint32_t linear, uint8_t value);
 uint8_t display_read8(Machine&, uint32_t linear);
@@ -51,7 +49,8 @@ inline bool write8_direct(Machine& m, uint16_t segment, uint16_t offset, uint8_t
 // taking the Machine lets a loop look the current machine up once.
 inline void write8(Machine& m, uint16_t segment, uint16_t offset, uint8_t value) {
     if (write8_direct(m, segment, offset, value)) return;
-    if (m.trace) [[unlikely]] trace_mem_write(m, 8, segment, offset, value);
+    if (m.trace) [[unlikely]]
+        trace_mem_write(m, 8, segment, offset, value);
     store8(m, linear(segment, offset), value);
 }
 
@@ -59,19 +58,17 @@ inline void write8(uint16_t segment, uint16_t offset, uint8_t value) { write8(ma
 
 inline void write16(uint16_t segment, uint16_t offset, uint16_t value) {
     Machine& m = machine();
-    if (m.trace) [[unlikely]] trace_mem_write(m, 16, segment, offset, value);
+    if (m.trace) [[unlikely]]
+        trace_mem_write(m, 16, segment, offset, value);
     store8(m, linear(segment, offset), uint8_t(value));
     store8(m, linear(segment, uint16_t(offset + 1)), uint8_t(value >> 8));
 }
 
-inline uint8_t read8(uint16_t segment, uint16_t offset) {
-    return load8(machine(), linear(segment, offset));
-}
+inline uint8_t read8(uint16_t segment, uint16_t offset) { return load8(machine(), linear(segment, offset)); }
 
 inline uint16_t read16(uint16_t segment, uint16_t offset) {
     Machine& m = machine();
-    return uint16_t(load8(m, linear(segment, offset)) |
-                    (load8(m, linear(segment, uint16_t(offset + 1))) << 8));
+    return uint16_t(load8(m, linear(segment, offset)) | (load8(m, linear(segment, uint16_t(offset + 1))) << 8));
 }
 
 }  // namespace pc

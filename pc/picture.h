@@ -17,7 +17,7 @@ struct Rgb {
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;          // width * height indices, row by row
+    std::vector<uint8_t> pixels;  // width * height indices, row by row
     std::array<Rgb, 256> palette{};
     bool operator==(const Picture&) const = default;
 };

@@ -15,9 +15,7 @@ namespace {
 
 enum class PortOwner { none, vga, mono };
 
-bool mono_claims_port(uint16_t port) {
-    return (port >= 0x3B0 && port <= 0x3B8) || port == 0x3BA || port == 0x3BF;
-}
+bool mono_claims_port(uint16_t port) { return (port >= 0x3B0 && port <= 0x3B8) || port == 0x3BA || port == 0x3BF; }
 
 PortOwner owner_of(const Machine& m, uint16_t port) {
     bool vga = vga_claims_port(m.vga, port);
@@ -40,7 +38,7 @@ bool is_retrace_poll(const Machine& m, uint16_t port) {
 // Missing one costs the program a refresh (14 ms of PC time), which the
 // tick wait that follows usually absorbs; a longer margin costs host CPU on
 // every palette change.
-constexpr uint64_t retrace_wake_margin_pit = 477;   // about 400 microseconds at x1
+constexpr uint64_t retrace_wake_margin_pit = 477;  // about 400 microseconds at x1
 
 // The program polls input status 1 again with nothing in between: it waits
 // for the retrace to begin or end. Under the real clock the host thread

@@ -7,9 +7,9 @@
 
 namespace pc {
 
-void port_write8(Machine&, uint16_t port, uint8_t value);    // untraced, the hardware itself
+void port_write8(Machine&, uint16_t port, uint8_t value);  // untraced, the hardware itself
 uint8_t port_read8(Machine&, uint16_t port);
-uint8_t port_peek8(const Machine&, uint16_t port);          // no side effect (3DAh, 3C9h)
+uint8_t port_peek8(const Machine&, uint16_t port);  // no side effect (3DAh, 3C9h)
 void trace_port(Machine&, bool out, uint8_t width, uint16_t port, uint16_t value);
 
 // The byte writes a program makes by the thousand, untraced: the
@@ -46,7 +46,8 @@ inline bool out8_direct(Machine& m, uint16_t port, uint8_t value) {
 inline void out8(Machine& m, uint16_t port, uint8_t value) {
     if (out8_direct(m, port, value)) return;
     m.last_access = Access::other;
-    if (m.trace) [[unlikely]] trace_port(m, true, 8, port, value);
+    if (m.trace) [[unlikely]]
+        trace_port(m, true, 8, port, value);
     port_write8(m, port, value);
 }
 
@@ -55,12 +56,13 @@ inline void out8(uint16_t port, uint8_t value) { out8(machine(), port, value); }
 inline void out16(uint16_t port, uint16_t value) {
     Machine& m = machine();
     m.last_access = Access::other;
-    if (m.trace) [[unlikely]] trace_port(m, true, 16, port, value);
+    if (m.trace) [[unlikely]]
+        trace_port(m, true, 16, port, value);
     port_write8(m, port, uint8_t(value));
     port_write8(m, uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-uint8_t in8(uint16_t port);      // tracks retrace busy-waits at 3DAh
+uint8_t in8(uint16_t port);  // tracks retrace busy-waits at 3DAh
 uint16_t in16(uint16_t port);
 
 // CLI and STI.

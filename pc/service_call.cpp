@@ -16,10 +16,8 @@ bool may_change_picture(Service service) {
     case Service::dos_close:
     case Service::keyboard_check:
     case Service::keyboard_read:
-    case Service::timer_get_ticks:
-        return false;
-    default:
-        return true;
+    case Service::timer_get_ticks: return false;
+    default: return true;
     }
 }
 

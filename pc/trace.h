@@ -39,18 +39,20 @@ namespace pc {
 
 struct TraceEvent {
     enum class Kind : uint8_t {
-        port_out, port_in,      // width, port, value
-        mem_write,              // width, segment:offset, value
-        service,                // text: call and registers on entry, "->", results
-        interrupts_off, interrupts_on,
+        port_out,
+        port_in,    // width, port, value
+        mem_write,  // width, segment:offset, value
+        service,    // text: call and registers on entry, "->", results
+        interrupts_off,
+        interrupts_on,
     };
     Kind kind{};
-    uint8_t width = 8;          // 8 or 16
+    uint8_t width = 8;  // 8 or 16
     uint16_t port = 0;
     uint16_t segment = 0;
     uint16_t offset = 0;
     uint16_t value = 0;
-    std::string text;           // service calls only
+    std::string text;  // service calls only
 };
 
 class Trace {
@@ -61,7 +63,7 @@ public:
     Trace& operator=(const Trace&) = delete;
 
     void record(const TraceEvent& event);
-    void flush();                // writes the pending folded line and flushes the stream
+    void flush();  // writes the pending folded line and flushes the stream
     bool failed() const { return !out_; }
 
     // The line format, for tests and documentation.

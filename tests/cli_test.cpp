@@ -31,13 +31,14 @@ TEST_P(SplitArguments, ProgramPartStartsAtFirstNonOption) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitArguments,
     testing::Values(
-        SplitCase{"nothing", {}, {}, {}},
-        SplitCase{"file_and_minus_one", {"A.FLC", "-1"}, {}, {"A.FLC", "-1"}},
+        SplitCase{"nothing", {}, {}, {}}, SplitCase{"file_and_minus_one", {"A.FLC", "-1"}, {}, {"A.FLC", "-1"}},
         SplitCase{"dash_x_after_file", {"--quiet", "A.FLC", "-x", "--quiet"}, {"--quiet"}, {"A.FLC", "-x", "--quiet"}},
         SplitCase{"value_in_next_argument", {"--trace", "T.TXT", "A.FLC", "2"}, {"--trace", "T.TXT"}, {"A.FLC", "2"}},
         SplitCase{"value_after_equals", {"--trace=T.TXT", "A.FLC"}, {"--trace=T.TXT"}, {"A.FLC"}},
-        SplitCase{"value_that_looks_like_a_file", {"--keys", "esc", "--clock", "virtual", "A"},
-                  {"--keys", "esc", "--clock", "virtual"}, {"A"}},
+        SplitCase{"value_that_looks_like_a_file",
+                  {"--keys", "esc", "--clock", "virtual", "A"},
+                  {"--keys", "esc", "--clock", "virtual"},
+                  {"A"}},
         SplitCase{"double_dash", {"--quiet", "--", "-1", "3"}, {"--quiet"}, {"-1", "3"}},
         SplitCase{"double_dash_only_once", {"--", "--", "x"}, {}, {"--", "x"}},
         SplitCase{"lone_dash_is_a_file", {"-", "1"}, {}, {"-", "1"}},
@@ -67,32 +68,29 @@ TEST_P(ParseActions, ActionFollowsArguments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseActions,
-    testing::Values(
-        ParseCase{"no_arguments_run", {}, Action::run},
-        ParseCase{"help", {"--help"}, Action::help},
-        ParseCase{"short_help", {"-h"}, Action::help},
-        ParseCase{"version", {"--version"}, Action::version},
-        ParseCase{"help_after_file_is_the_programs", {"A.FLC", "--help"}, Action::run},
-        ParseCase{"unknown_long_option", {"--bogus", "A.FLC"}, Action::error},
-        ParseCase{"unknown_short_option", {"-x"}, Action::error},
-        ParseCase{"bad_display", {"--display=vga"}, Action::error},
-        ParseCase{"bad_clock", {"--clock", "fast"}, Action::error},
-        ParseCase{"bad_console", {"--console=vt100"}, Action::error},
-        ParseCase{"clock_start_past_midnight", {"--clock-start=1573040"}, Action::error},
-        ParseCase{"clock_start_not_a_number", {"--clock-start=noon"}, Action::error},
-        ParseCase{"bad_start_mode", {"--start-mode=1G"}, Action::error},
-        ParseCase{"start_mode_too_long", {"--start-mode=103"}, Action::error},
-        ParseCase{"bad_key_name", {"--keys=esc,foo"}, Action::error},
-        ParseCase{"bad_key_time", {"--keys=esc@5x"}, Action::error},
-        ParseCase{"value_missing", {"--trace"}, Action::error},
-        ParseCase{"flag_with_value", {"--quiet=3"}, Action::error}),
+    testing::Values(ParseCase{"no_arguments_run", {}, Action::run}, ParseCase{"help", {"--help"}, Action::help},
+                    ParseCase{"short_help", {"-h"}, Action::help}, ParseCase{"version", {"--version"}, Action::version},
+                    ParseCase{"help_after_file_is_the_programs", {"A.FLC", "--help"}, Action::run},
+                    ParseCase{"unknown_long_option", {"--bogus", "A.FLC"}, Action::error},
+                    ParseCase{"unknown_short_option", {"-x"}, Action::error},
+                    ParseCase{"bad_display", {"--display=vga"}, Action::error},
+                    ParseCase{"bad_clock", {"--clock", "fast"}, Action::error},
+                    ParseCase{"bad_console", {"--console=vt100"}, Action::error},
+                    ParseCase{"clock_start_past_midnight", {"--clock-start=1573040"}, Action::error},
+                    ParseCase{"clock_start_not_a_number", {"--clock-start=noon"}, Action::error},
+                    ParseCase{"bad_start_mode", {"--start-mode=1G"}, Action::error},
+                    ParseCase{"start_mode_too_long", {"--start-mode=103"}, Action::error},
+                    ParseCase{"bad_key_name", {"--keys=esc,foo"}, Action::error},
+                    ParseCase{"bad_key_time", {"--keys=esc@5x"}, Action::error},
+                    ParseCase{"value_missing", {"--trace"}, Action::error},
+                    ParseCase{"flag_with_value", {"--quiet=3"}, Action::error}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(ParseCommandLine, ValuesReachTheOptions) {
     host::ParsedCommandLine parsed = host::parse_command_line(
-        {"--display=none", "--clock", "virtual", "--clock-start=1000", "--keys=esc", "--keys", "a@2p",
-         "--trace", "t.txt", "--snapshot=s.png", "--snapshot-exit", "e.png", "--frames=out", "--start-mode=13h",
-         "--console=plain", "--quiet", "ANIM.FLC", "-1", "extra"});
+        {"--display=none", "--clock", "virtual", "--clock-start=1000", "--keys=esc", "--keys", "a@2p", "--trace",
+         "t.txt", "--snapshot=s.png", "--snapshot-exit", "e.png", "--frames=out", "--start-mode=13h", "--console=plain",
+         "--quiet", "ANIM.FLC", "-1", "extra"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const host::Options& o = parsed.options;
     EXPECT_EQ(o.display, host::DisplayKind::none);
@@ -145,28 +143,24 @@ host::ScheduledKey at_poll(uint16_t key, uint32_t poll) { return {key, At::poll,
 
 class KeyList : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyList, Parses) {
-    EXPECT_EQ(host::parse_key_list(GetParam().list), GetParam().keys);
-}
+TEST_P(KeyList, Parses) { EXPECT_EQ(host::parse_key_list(GetParam().list), GetParam().keys); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyList,
-    testing::Values(
-        KeyCase{"", {}},
-        KeyCase{"esc", {at_start(pc::keys::esc)}},
-        KeyCase{"enter,space,tab,backspace",
-                {at_start(0x1C0D), at_start(0x3920), at_start(0x0F09), at_start(0x0E08)}},
-        KeyCase{"a,z,A,q", {at_start(0x1E61), at_start(0x2C7A), at_start(0x1E41), at_start(0x1071)}},
-        KeyCase{"1,9,0", {at_start(0x0231), at_start(0x0A39), at_start(0x0B30)}},
-        KeyCase{"f1,f10,f11,F12", {at_start(0x3B00), at_start(0x4400), at_start(0x8500), at_start(0x8600)}},
-        KeyCase{"ESC@10p", {at_poll(pc::keys::esc, 10)}},
-        KeyCase{"esc@40t", {at_pit(pc::keys::esc, 40 * pc::pit_per_tick)}},
-        KeyCase{"esc@2.5s", {at_pit(pc::keys::esc, 2982955)}},
-        KeyCase{"space@0s,esc@1s", {at_pit(0x3920, 0), at_pit(pc::keys::esc, pc::pit_hz)}}));
+    testing::Values(KeyCase{"", {}}, KeyCase{"esc", {at_start(pc::keys::esc)}},
+                    KeyCase{"enter,space,tab,backspace",
+                            {at_start(0x1C0D), at_start(0x3920), at_start(0x0F09), at_start(0x0E08)}},
+                    KeyCase{"a,z,A,q", {at_start(0x1E61), at_start(0x2C7A), at_start(0x1E41), at_start(0x1071)}},
+                    KeyCase{"1,9,0", {at_start(0x0231), at_start(0x0A39), at_start(0x0B30)}},
+                    KeyCase{"f1,f10,f11,F12", {at_start(0x3B00), at_start(0x4400), at_start(0x8500), at_start(0x8600)}},
+                    KeyCase{"ESC@10p", {at_poll(pc::keys::esc, 10)}},
+                    KeyCase{"esc@40t", {at_pit(pc::keys::esc, 40 * pc::pit_per_tick)}},
+                    KeyCase{"esc@2.5s", {at_pit(pc::keys::esc, 2982955)}},
+                    KeyCase{"space@0s,esc@1s", {at_pit(0x3920, 0), at_pit(pc::keys::esc, pc::pit_hz)}}));
 
 TEST(KeyList, RejectsWithTheItemNamed) {
-    for (const char* bad : {"escape", "esc,", ",esc", "esc@", "esc@p", "esc@0p", "esc@-1s", "esc@1.5t",
-                            "esc@3", "f0", "f13", "f01", "ab", "!", "esc@1e9999s"}) {
+    for (const char* bad : {"escape", "esc,", ",esc", "esc@", "esc@p", "esc@0p", "esc@-1s", "esc@1.5t", "esc@3", "f0",
+                            "f13", "f01", "ab", "!", "esc@1e9999s"}) {
         try {
             host::parse_key_list(bad);
             ADD_FAILURE() << "accepted " << bad;

@@ -40,10 +40,10 @@ struct DrawCase {
     void (*decoder)();
     uint16_t width, height;
     Bytes body;
-    uint8_t background;                                  // page colour before the chunk
-    std::map<int, std::vector<uint8_t>> rows;            // row -> columns 0.. as they must end
-    int32_t consumed;                                    // body bytes the decoder reads
-    bool stays_on_page = true;                           // nothing written below the page
+    uint8_t background;                        // page colour before the chunk
+    std::map<int, std::vector<uint8_t>> rows;  // row -> columns 0.. as they must end
+    int32_t consumed;                          // body bytes the decoder reads
+    bool stays_on_page = true;                 // nothing written below the page
 };
 
 void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
@@ -58,8 +58,7 @@ TEST_P(DrawingDecoder, DrawsExactlyTheDescribedPixels) {
     EXPECT_EQ(bench.consumed(), c.consumed);
 
     std::vector<uint8_t> expected(320 * 200, c.background);
-    for (const auto& [y, columns] : c.rows)
-        std::copy(columns.begin(), columns.end(), expected.begin() + y * 320);
+    for (const auto& [y, columns] : c.rows) std::copy(columns.begin(), columns.end(), expected.begin() + y * 320);
 
     pc::Picture picture = bench.picture();
     ASSERT_EQ(picture.width, 320);
@@ -70,9 +69,8 @@ TEST_P(DrawingDecoder, DrawsExactlyTheDescribedPixels) {
             const uint8_t want = expected[y * 320 + x];
             if (bench.pixel(x, y) != want || picture.pixels[y * 320 + x] != want) {
                 if (++wrong <= 10)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): planes "
-                                  << int(bench.pixel(x, y)) << ", picture "
-                                  << int(picture.pixels[y * 320 + x]) << ", want " << int(want);
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): planes " << int(bench.pixel(x, y))
+                                  << ", picture " << int(picture.pixels[y * 320 + x]) << ", want " << int(want);
             }
         }
     }
@@ -102,9 +100,17 @@ const std::vector<uint8_t> zeros10(10, 0);
 
 // A DELTA_FLC row far down: 250 rows skipped, a 128-word repeat packet and a
 // literal one; then skips that wrap the row number round to row 5.
-const Bytes flc_wrapping_body = cat({word(2), word(0x10000 - 250), word(2), {0, 0x80, 1, 2},
-                                     {0, 2, 3, 4, 5, 6}, word(0xC000), word(0xC000), word(0xC000),
-                                     word(0x10000 - 16138), word(1), {2, 1, 9, 10}});
+const Bytes flc_wrapping_body = cat({word(2),
+                                     word(0x10000 - 250),
+                                     word(2),
+                                     {0, 0x80, 1, 2},
+                                     {0, 2, 3, 4, 5, 6},
+                                     word(0xC000),
+                                     word(0xC000),
+                                     word(0xC000),
+                                     word(0x10000 - 16138),
+                                     word(1),
+                                     {2, 1, 9, 10}});
 
 const Bytes flc_high_count_body = [] {
     Bytes b = cat({word(1), word(0x4001)});
@@ -165,23 +171,59 @@ Rows tall_byte_run_rows() {
 
 std::vector<DrawCase> full_frame_cases() {
     std::vector<DrawCase> c;
-    c.push_back({"ByteRunIgnoresCountAndHidesOverrun", decode_byte_run, 10, 1,
-                 {99, 3, 7, 0xFC, 1, 2, 3, 4, 5, 9}, 0, {{0, {7, 7, 7, 1, 2, 3, 4, 9, 9, 9}}}, 10});
-    c.push_back({"ByteRunZeroCountConsumesItsValue", decode_byte_run, 10, 1,
-                 {1, 0, 55, 0xFE, 1, 2, 8, 3}, 0, {{0, {1, 2, 3, 3, 3, 3, 3, 3, 3, 3}}}, 8});
-    c.push_back({"ByteRunNextRowStartsAtBufferStart", decode_byte_run, 4, 2,
-                 {0, 6, 5, 0, 0xFF, 1, 3, 2}, 0, {{0, {5, 5, 5, 5}}, {1, {1, 2, 2, 2}}}, 8});
-    c.push_back({"ByteRunLiteral128", decode_byte_run, 128, 1, cat({{0, 0x80}, counting(128, 1)}), 0,
-                 {{0, counting_pixels(128, 1)}}, 130});
+    c.push_back({"ByteRunIgnoresCountAndHidesOverrun",
+                 decode_byte_run,
+                 10,
+                 1,
+                 {99, 3, 7, 0xFC, 1, 2, 3, 4, 5, 9},
+                 0,
+                 {{0, {7, 7, 7, 1, 2, 3, 4, 9, 9, 9}}},
+                 10});
+    c.push_back({"ByteRunZeroCountConsumesItsValue",
+                 decode_byte_run,
+                 10,
+                 1,
+                 {1, 0, 55, 0xFE, 1, 2, 8, 3},
+                 0,
+                 {{0, {1, 2, 3, 3, 3, 3, 3, 3, 3, 3}}},
+                 8});
+    c.push_back({"ByteRunNextRowStartsAtBufferStart",
+                 decode_byte_run,
+                 4,
+                 2,
+                 {0, 6, 5, 0, 0xFF, 1, 3, 2},
+                 0,
+                 {{0, {5, 5, 5, 5}}, {1, {1, 2, 2, 2}}},
+                 8});
+    c.push_back({"ByteRunLiteral128",
+                 decode_byte_run,
+                 128,
+                 1,
+                 cat({{0, 0x80}, counting(128, 1)}),
+                 0,
+                 {{0, counting_pixels(128, 1)}},
+                 130});
     c.push_back({"ByteRunTallFrameClippedAtTheBottom", decode_byte_run, 2, 300, tall_byte_run_body(), 0,
                  tall_byte_run_rows(), 900});
     c.push_back({"ByteRunRowWiderThanTheBuffer", decode_byte_run, 2040, 1, byte_run_overlong_body, 0,
                  spread_rows(byte_run_overlong_pixels()), int32_t(byte_run_overlong_body.size())});
     c.push_back({"ByteRunZeroHeight", decode_byte_run, 320, 0, {1, 2, 3}, 6, {}, 0});
-    c.push_back({"FliCopyRowByRow", decode_fli_copy, 8, 3, counting(24, 1), 0,
-                 {{0, counting_pixels(8, 1)}, {1, counting_pixels(8, 9)}, {2, counting_pixels(8, 17)}}, 24});
-    c.push_back({"FliCopyWiderThanTheScreenSpillsDown", decode_fli_copy, 330, 1, counting(330, 1), 0,
-                 {{0, counting_pixels(320, 1)}, {1, counting_pixels(10, 65)}}, 330});
+    c.push_back({"FliCopyRowByRow",
+                 decode_fli_copy,
+                 8,
+                 3,
+                 counting(24, 1),
+                 0,
+                 {{0, counting_pixels(8, 1)}, {1, counting_pixels(8, 9)}, {2, counting_pixels(8, 17)}},
+                 24});
+    c.push_back({"FliCopyWiderThanTheScreenSpillsDown",
+                 decode_fli_copy,
+                 330,
+                 1,
+                 counting(330, 1),
+                 0,
+                 {{0, counting_pixels(320, 1)}, {1, counting_pixels(10, 65)}},
+                 330});
     c.push_back({"FliCopyWiderThanTheBuffer", decode_fli_copy, 2100, 1, counting(2100, 3), 0,
                  spread_rows(counting_pixels(2048, 3)), 2100});
     c.push_back({"BlackClearsOnlyTheFrameArea", decode_black, 8, 4, {}, 7, uniform_rows(0, 4, 8, 0), 0});
@@ -191,29 +233,87 @@ std::vector<DrawCase> full_frame_cases() {
 
 std::vector<DrawCase> delta_cases() {
     std::vector<DrawCase> c;
-    c.push_back({"DeltaFliPackets", decode_delta_fli, 10, 3,
-                 cat({word(1), word(2), {2, 2, 3, 1, 2, 3, 1, 0xFD, 9}, {0}}), 0,
-                 {{1, {0, 0, 1, 2, 3, 0, 9, 9, 9, 0}}}, 14});
-    c.push_back({"DeltaFliRepeat128", decode_delta_fli, 320, 1, cat({word(0), word(1), {1, 0, 0x80, 7}}), 0,
-                 {{0, std::vector<uint8_t>(128, 7)}}, 8});
-    c.push_back({"DeltaFliZeroCountStillSkips", decode_delta_fli, 10, 1,
-                 cat({word(0), word(1), {2, 5, 0, 1, 1, 4}}), 0, {{0, with(zeros10, {{6, 4}})}}, 10});
+    c.push_back({"DeltaFliPackets",
+                 decode_delta_fli,
+                 10,
+                 3,
+                 cat({word(1), word(2), {2, 2, 3, 1, 2, 3, 1, 0xFD, 9}, {0}}),
+                 0,
+                 {{1, {0, 0, 1, 2, 3, 0, 9, 9, 9, 0}}},
+                 14});
+    c.push_back({"DeltaFliRepeat128",
+                 decode_delta_fli,
+                 320,
+                 1,
+                 cat({word(0), word(1), {1, 0, 0x80, 7}}),
+                 0,
+                 {{0, std::vector<uint8_t>(128, 7)}},
+                 8});
+    c.push_back({"DeltaFliZeroCountStillSkips",
+                 decode_delta_fli,
+                 10,
+                 1,
+                 cat({word(0), word(1), {2, 5, 0, 1, 1, 4}}),
+                 0,
+                 {{0, with(zeros10, {{6, 4}})}},
+                 10});
     c.push_back({"DeltaFliNoLines", decode_delta_fli, 10, 10, cat({word(3), word(0), {1, 0, 1, 9}}), 0, {}, 4});
-    c.push_back({"DeltaFliBelowTheScreen", decode_delta_fli, 10, 10,
-                 cat({word(250), word(2), {1, 0, 2, 1, 2}, {1, 0, 0xFE, 3}}), 0, {}, 13});
-    c.push_back({"DeltaFlcSkipLastPixelAndPackets", decode_delta_flc, 9, 4,
+    c.push_back({"DeltaFliBelowTheScreen",
+                 decode_delta_fli,
+                 10,
+                 10,
+                 cat({word(250), word(2), {1, 0, 2, 1, 2}, {1, 0, 0xFE, 3}}),
+                 0,
+                 {},
+                 13});
+    c.push_back({"DeltaFlcSkipLastPixelAndPackets",
+                 decode_delta_flc,
+                 9,
+                 4,
                  cat({word(2), word(0xFFFE), word(0x804D), word(2), {1, 2, 1, 2, 3, 4}, {1, 0xFE, 5, 6}, word(0)}),
-                 0, {{2, {0, 1, 2, 3, 4, 0, 5, 6, 5, 6}}}, 20});
-    c.push_back({"DeltaFlcLastPixelAlone", decode_delta_flc, 9, 1, cat({word(1), word(0x8041), word(0)}), 0,
-                 {{0, with(std::vector<uint8_t>(9, 0), {{8, 0x41}})}}, 6});
-    c.push_back({"DeltaFlcRepeat128Words", decode_delta_flc, 320, 1, cat({word(1), word(1), {0, 0x80, 7, 8}}), 0,
-                 {{0, alternating(256, 7, 8)}}, 8});
-    c.push_back({"DeltaFlcZeroCountStillSkips", decode_delta_flc, 10, 1,
-                 cat({word(1), word(2), {5, 0}, {1, 1, 4, 5}}), 0, {{0, with(zeros10, {{6, 4}, {7, 5}})}}, 10});
-    c.push_back({"DeltaFlcRowsBelowAndWrapped", decode_delta_flc, 10, 10, flc_wrapping_body, 0,
-                 {{5, {0, 0, 9, 10}}}, int32_t(flc_wrapping_body.size())});
-    c.push_back({"DeltaFlcWord4001IsAPacketCount", decode_delta_flc, 10, 1, flc_high_count_body, 0,
-                 {{0, with(zeros10, {{3, 11}, {4, 12}})}}, int32_t(flc_high_count_body.size())});
+                 0,
+                 {{2, {0, 1, 2, 3, 4, 0, 5, 6, 5, 6}}},
+                 20});
+    c.push_back({"DeltaFlcLastPixelAlone",
+                 decode_delta_flc,
+                 9,
+                 1,
+                 cat({word(1), word(0x8041), word(0)}),
+                 0,
+                 {{0, with(std::vector<uint8_t>(9, 0), {{8, 0x41}})}},
+                 6});
+    c.push_back({"DeltaFlcRepeat128Words",
+                 decode_delta_flc,
+                 320,
+                 1,
+                 cat({word(1), word(1), {0, 0x80, 7, 8}}),
+                 0,
+                 {{0, alternating(256, 7, 8)}},
+                 8});
+    c.push_back({"DeltaFlcZeroCountStillSkips",
+                 decode_delta_flc,
+                 10,
+                 1,
+                 cat({word(1), word(2), {5, 0}, {1, 1, 4, 5}}),
+                 0,
+                 {{0, with(zeros10, {{6, 4}, {7, 5}})}},
+                 10});
+    c.push_back({"DeltaFlcRowsBelowAndWrapped",
+                 decode_delta_flc,
+                 10,
+                 10,
+                 flc_wrapping_body,
+                 0,
+                 {{5, {0, 0, 9, 10}}},
+                 int32_t(flc_wrapping_body.size())});
+    c.push_back({"DeltaFlcWord4001IsAPacketCount",
+                 decode_delta_flc,
+                 10,
+                 1,
+                 flc_high_count_body,
+                 0,
+                 {{0, with(zeros10, {{3, 11}, {4, 12}})}},
+                 int32_t(flc_high_count_body.size())});
     c.push_back({"DeltaFlcNoLines", decode_delta_flc, 10, 10, cat({word(0), word(1), {0, 1, 1, 1}}), 0, {}, 2});
     return c;
 }
@@ -248,14 +348,26 @@ Rows delta_fli_cut_short_rows() {
 // Bodies cut off by the end of the file: the missing bytes read FFh.
 std::vector<DrawCase> cut_short_cases() {
     std::vector<DrawCase> c;
-    c.push_back({"FliCopyCutShort", decode_fli_copy, 4, 2, {1, 2, 3}, 0,
-                 {{0, {1, 2, 3, 0xFF}}, {1, {0xFF, 0xFF, 0xFF, 0xFF}}}, 3});
-    c.push_back({"ByteRunCutShortFillsTheScreen", decode_byte_run, 320, 65535,
-                 {0, 0x7F, 1, 0x7F, 2, 0x42, 3, 0, 0x10, 4}, 0, byte_run_cut_short_rows(), 10});
-    c.push_back({"DeltaFlcCutShortEnds", decode_delta_flc, 10, 10, cat({word(5), word(1), {0, 1, 1, 2}}), 0,
-                 {{0, {1, 2}}}, 8});
-    c.push_back({"DeltaFliCutShortRowsWrapOntoTheScreen", decode_delta_fli, 10, 10,
-                 cat({word(300), word(0xFFFF)}), 0, delta_fli_cut_short_rows(), 4, false});
+    c.push_back({"FliCopyCutShort",
+                 decode_fli_copy,
+                 4,
+                 2,
+                 {1, 2, 3},
+                 0,
+                 {{0, {1, 2, 3, 0xFF}}, {1, {0xFF, 0xFF, 0xFF, 0xFF}}},
+                 3});
+    c.push_back({"ByteRunCutShortFillsTheScreen",
+                 decode_byte_run,
+                 320,
+                 65535,
+                 {0, 0x7F, 1, 0x7F, 2, 0x42, 3, 0, 0x10, 4},
+                 0,
+                 byte_run_cut_short_rows(),
+                 10});
+    c.push_back(
+        {"DeltaFlcCutShortEnds", decode_delta_flc, 10, 10, cat({word(5), word(1), {0, 1, 1, 2}}), 0, {{0, {1, 2}}}, 8});
+    c.push_back({"DeltaFliCutShortRowsWrapOntoTheScreen", decode_delta_fli, 10, 10, cat({word(300), word(0xFFFF)}), 0,
+                 delta_fli_cut_short_rows(), 4, false});
     return c;
 }
 
@@ -275,8 +387,8 @@ struct PaletteCase {
     const char* name;
     void (*decoder)();
     Bytes body;
-    Lines index_writes;                              // 3C8h writes, in order
-    std::map<int, std::array<uint8_t, 3>> entries;   // DAC entries after the chunk
+    Lines index_writes;                             // 3C8h writes, in order
+    std::map<int, std::array<uint8_t, 3>> entries;  // DAC entries after the chunk
 };
 
 void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
@@ -337,20 +449,34 @@ std::vector<PaletteCase> palette_cases() {
     shifted[0] = {1, 2, 3};
     shifted[1] = {63, 63, 63};
     c.push_back({"Color256AllRegistersShifted", decode_color_256, full_palette_body(), {index_line(0)}, shifted});
-    c.push_back({"Color64Unchanged", decode_color_64, cat({word(1), {7, 1, 63, 64, 255}}), {index_line(7)},
+    c.push_back({"Color64Unchanged",
+                 decode_color_64,
+                 cat({word(1), {7, 1, 63, 64, 255}}),
+                 {index_line(7)},
                  {{7, {63, 64 & 0x3F, 255 & 0x3F}}}});
-    c.push_back({"SkipsCountFromTheRegisterAfter", decode_color_64,
-                 cat({word(2), {2, 2, 1, 1, 1, 2, 2, 2}, {1, 1, 3, 3, 3}}), {index_line(2), index_line(5)},
+    c.push_back({"SkipsCountFromTheRegisterAfter",
+                 decode_color_64,
+                 cat({word(2), {2, 2, 1, 1, 1, 2, 2, 2}, {1, 1, 3, 3, 3}}),
+                 {index_line(2), index_line(5)},
                  {{2, {1, 1, 1}}, {3, {2, 2, 2}}, {5, {3, 3, 3}}}});
-    c.push_back({"SkipsWrap", decode_color_256, cat({word(2), {250, 1, 40, 40, 40}, {10, 1, 80, 80, 80}}),
-                 {index_line(250), index_line(5)}, {{250, {10, 10, 10}}, {5, {20, 20, 20}}}});
-    c.push_back({"ThreePackets", decode_color_64, cat({word(3), {0, 1, 1, 1, 1}, {0, 1, 2, 2, 2}, {0, 1, 3, 3, 3}}),
-                 {index_line(0), index_line(1), index_line(2)}, {{0, {1, 1, 1}}, {1, {2, 2, 2}}, {2, {3, 3, 3}}}});
+    c.push_back({"SkipsWrap",
+                 decode_color_256,
+                 cat({word(2), {250, 1, 40, 40, 40}, {10, 1, 80, 80, 80}}),
+                 {index_line(250), index_line(5)},
+                 {{250, {10, 10, 10}}, {5, {20, 20, 20}}}});
+    c.push_back({"ThreePackets",
+                 decode_color_64,
+                 cat({word(3), {0, 1, 1, 1, 1}, {0, 1, 2, 2, 2}, {0, 1, 3, 3, 3}}),
+                 {index_line(0), index_line(1), index_line(2)},
+                 {{0, {1, 1, 1}}, {1, {2, 2, 2}}, {2, {3, 3, 3}}}});
     c.push_back({"NoPackets", decode_color_256, cat({word(0), {0, 1, 9, 9, 9}}), {}, {}});
     // Past the end every packet is skip 255, count 255, all FFh: two of them
     // reach every register.
-    c.push_back({"CutShortEndsWithEveryRegisterWhite", decode_color_256, cat({word(0xFFFF), {0, 1, 4}}),
-                 {index_line(0), index_line(0), index_line(0xFE)}, all_entries(63)});
+    c.push_back({"CutShortEndsWithEveryRegisterWhite",
+                 decode_color_256,
+                 cat({word(0xFFFF), {0, 1, 4}}),
+                 {index_line(0), index_line(0), index_line(0xFE)},
+                 all_entries(63)});
     return c;
 }
 

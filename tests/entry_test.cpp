@@ -26,8 +26,8 @@ long first_line(const RunResult& r, const std::string& prefix) {
 
 struct MarkerCase {
     const char* name;
-    const char* content;   // nullptr: no marker file
-    size_t length;         // bytes of content (may hold 00h)
+    const char* content;  // nullptr: no marker file
+    size_t length;        // bytes of content (may hold 00h)
     const char* file_name;
     int status;
 };
@@ -39,8 +39,14 @@ const MarkerCase marker_cases[] = {
     {"missing", nullptr, 0, "CHUNK.NFO", 1},
     {"empty", "", 0, "CHUNK.NFO", 1},
     {"white_space_only", " \t\r\n\r\n\v\f ", n(" \t\r\n\r\n\v\f "), "CHUNK.NFO", 1},
-    {"end_of_text_first", "\x1A" "CHUNK", 6, "CHUNK.NFO", 1},
-    {"end_of_text_inside_word", "CHU\x1A" "NK", 6, "CHUNK.NFO", 1},
+    {"end_of_text_first",
+     "\x1A"
+     "CHUNK",
+     6, "CHUNK.NFO", 1},
+    {"end_of_text_inside_word",
+     "CHU\x1A"
+     "NK",
+     6, "CHUNK.NFO", 1},
     {"four_letters", "CHUN K\r\n", n("CHUN K\r\n"), "CHUNK.NFO", 1},
     {"lower_case_k", "chunk\r\n", n("chunk\r\n"), "CHUNK.NFO", 1},
     {"k_sixth", "CHUNNK\r\n", n("CHUNNK\r\n"), "CHUNK.NFO", 1},
@@ -53,7 +59,10 @@ const MarkerCase marker_cases[] = {
     {"zero_byte_in_word", "AB\0DK", 5, "CHUNK.NFO", 0},
     {"found_in_lower_case", "CHUNK\r\n", n("CHUNK\r\n"), "chunk.nfo", 0},
     {"leading_blank_lines", "\r\n\r\n  \t\r\nPLAYK\r\n", n("\r\n\r\n  \t\r\nPLAYK\r\n"), "CHUNK.NFO", 0},
-    {"end_of_text_after_word", "CHUNK\x1A" "junk", 10, "CHUNK.NFO", 0},
+    {"end_of_text_after_word",
+     "CHUNK\x1A"
+     "junk",
+     10, "CHUNK.NFO", 0},
 };
 
 class MarkerGate : public ::testing::TestWithParam<MarkerCase> {};
@@ -141,10 +150,10 @@ TEST(Entry, MissingAnimationEndsWithStatusZeroAfterTheRestore) {
 
 struct CountCase {
     const char* name;
-    std::vector<std::string> args;   // after the animation name
-    uint32_t esc_at_poll;            // 0: none
-    uint32_t stop_at_poll;           // 0: none
-    size_t rewinds;                  // passes after the first
+    std::vector<std::string> args;  // after the animation name
+    uint32_t esc_at_poll;           // 0: none
+    uint32_t stop_at_poll;          // 0: none
+    size_t rewinds;                 // passes after the first
     bool cut_off;
 };
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }

@@ -125,12 +125,18 @@ TEST_P(PixelRun, LeavesPlanesAndRegistersAsTheGeneralPathDoes) {
 }
 
 const RunCase run_cases[] = {
-    {"OnePixelAtEachPlane0", 0, 0, 1},      {"OnePixelAtPlane3", 0, 3, 1},
-    {"TwoAcrossAByte", 5, 3, 2},            {"FiveFromPlane2", 7, 2, 5},
-    {"FourFromPlane1", 9, 1, 4},            {"OneGroupExactly", 1, 0, 4},
-    {"NineFromPlane3", 50, 3, 9},           {"WholeRow", 10, 0, 320},
-    {"RowEndSpillsDown", 3, 317, 7},        {"WholeBufferFromPlane1", 0, 5, 2048},
-    {"LastRow", 199, 100, 33},              {"BelowTheScreen", 200, 0, 16},
+    {"OnePixelAtEachPlane0", 0, 0, 1},
+    {"OnePixelAtPlane3", 0, 3, 1},
+    {"TwoAcrossAByte", 5, 3, 2},
+    {"FiveFromPlane2", 7, 2, 5},
+    {"FourFromPlane1", 9, 1, 4},
+    {"OneGroupExactly", 1, 0, 4},
+    {"NineFromPlane3", 50, 3, 9},
+    {"WholeRow", 10, 0, 320},
+    {"RowEndSpillsDown", 3, 317, 7},
+    {"WholeBufferFromPlane1", 0, 5, 2048},
+    {"LastRow", 199, 100, 33},
+    {"BelowTheScreen", 200, 0, 16},
     {"NoPixels", 4, 2, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PixelRun, ::testing::ValuesIn(run_cases),
@@ -168,8 +174,18 @@ const DirectCase direct_cases[] = {
     {"SegmentReachingPastTheWindow", 0xA800, [] {}, false, false},
     {"SegmentBelowTheWindow", 0x9000, [] {}, false, false},
     {"SequencerIndexElsewhere", 0xA000, [] { pc::out8(0x3C4, 0x04); }, false, false},
-    {"WriteMode1", 0xA000, [] { pc::out16(0x3CE, 0x0105); pc::out8(0x3C4, 0x02); }, false, false},
-    {"Chain4", 0xA000, [] { pc::out16(0x3C4, 0x0E04); pc::out8(0x3C4, 0x02); }, false, false},
+    {"WriteMode1", 0xA000,
+     [] {
+         pc::out16(0x3CE, 0x0105);
+         pc::out8(0x3C4, 0x02);
+     },
+     false, false},
+    {"Chain4", 0xA000,
+     [] {
+         pc::out16(0x3C4, 0x0E04);
+         pc::out8(0x3C4, 0x02);
+     },
+     false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PixelRunShortcut, ::testing::ValuesIn(direct_cases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -211,7 +227,8 @@ const PortCase port_cases[] = {
     {"MapMaskThroughAnIndexWithHighBits", {{0x3C4, 0x0A}, {0x3C5, 0x44}}},
     {"OtherSequencerIndexThenMapMask", {{0x3C4, 0x04}, {0x3C5, 0x0E}, {0x3C4, 0x02}, {0x3C5, 0x11}}},
     {"MemoryModeChangesTheWritePath", {{0x3C4, 0x04}, {0x3C5, 0x02}}},
-    {"DacColoursAndAHalfDoneOne", {{0x3C8, 5}, poll, {0x3C9, 1}, {0x3C9, 2}, {0x3C9, 3}, {0x3C9, 70}, poll, {0x3C9, 0xFF}}},
+    {"DacColoursAndAHalfDoneOne",
+     {{0x3C8, 5}, poll, {0x3C9, 1}, {0x3C9, 2}, {0x3C9, 3}, {0x3C9, 70}, poll, {0x3C9, 0xFF}}},
     {"DacIndexWrapsAfterEntry255", {{0x3C8, 255}, {0x3C9, 9}, {0x3C9, 8}, {0x3C9, 7}, {0x3C9, 6}}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PortWrites, ::testing::ValuesIn(port_cases),
@@ -228,7 +245,7 @@ class MemoryWrites : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(MemoryWrites, ReachThePlanesAsTheGeneralPathDoes) {
     expect_same_both_ways(GetParam().setup, [](bool general) {
-        pc::read8(0xA000, 0x0123);   // loads the latches, for the write modes that use them
+        pc::read8(0xA000, 0x0123);  // loads the latches, for the write modes that use them
         const uint16_t segments[] = {0xA000, 0xA800, 0xB000, 0xB800};
         const uint16_t offsets[] = {0x0000, 0x0001, 0x7FFF, 0xFFFF};
         uint8_t value = 0x5A;
@@ -251,7 +268,11 @@ const MemoryCase memory_cases[] = {
     {"NoPlaneEnabled", [] { pc::out16(0x3C4, 0x0002); }},
     {"WriteMode1", [] { pc::out16(0x3CE, 0x0105); }},
     {"WriteMode2", [] { pc::out16(0x3CE, 0x0205); }},
-    {"SetResetEnabled", [] { pc::out16(0x3CE, 0x0A00); pc::out16(0x3CE, 0x0F01); }},
+    {"SetResetEnabled",
+     [] {
+         pc::out16(0x3CE, 0x0A00);
+         pc::out16(0x3CE, 0x0F01);
+     }},
     {"BitMask", [] { pc::out16(0x3CE, 0x0F08); }},
     {"RotateAndFunction", [] { pc::out16(0x3CE, 0x1303); }},
     {"Chain4", [] { pc::out16(0x3C4, 0x0E04); }},
@@ -260,7 +281,7 @@ const MemoryCase memory_cases[] = {
     {"WindowA0000ToBFFFFWhileTheMonoAdapterIsShown",
      [] {
          pc::out16(0x3CE, 0x0106);
-         pc::machine().shown = pc::Adapter::mono;   // it answers where both decode
+         pc::machine().shown = pc::Adapter::mono;  // it answers where both decode
      }},
     {"WindowB0000", [] { pc::out16(0x3CE, 0x0906); }},
     {"WindowB8000", [] { pc::out16(0x3CE, 0x0D06); }},
@@ -289,7 +310,7 @@ struct Fetched {
     std::vector<uint8_t> bytes;
     uint16_t bytes_left;
     int32_t chunk_left;
-    long position;   // read_pos within the buffer
+    long position;  // read_pos within the buffer
     bool data_ended;
     int reads;
     bool operator==(const Fetched&) const = default;

@@ -54,7 +54,7 @@ TEST(FlicWriter, HeaderFieldsAndFrameOffsetsFollowTheContents) {
 TEST(FlicWriter, FliSpeedIsAWordAndExplicitSizesAreWrittenAsGiven) {
     flicw::FlicFile f;
     f.header.magic = flicw::fli_magic;
-    f.header.speed = 0x12345;       // only the low word belongs to an FLI header
+    f.header.speed = 0x12345;  // only the low word belongs to an FLI header
     f.header.frames = 9;
     f.header.file_size = 7;
     flicw::Frame frame;
@@ -84,10 +84,10 @@ TEST(FlicWriter, OddWidthDeltaFlcSetsTheLastColumnWithItsOwnWord) {
     Bytes next = prev;
     next[8] = 0x4D;
     const Bytes body = flicw::delta_flc(prev, next, 3, 3).body;
-    const Bytes expected = {1, 0,            // one line
-                            0xFE, 0xFF,      // skip 2 rows
-                            0x4D, 0x80,      // last pixel 4Dh
-                            0, 0};           // no packets
+    const Bytes expected = {1,    0,     // one line
+                            0xFE, 0xFF,  // skip 2 rows
+                            0x4D, 0x80,  // last pixel 4Dh
+                            0,    0};    // no packets
     EXPECT_EQ(body, expected);
 }
 
@@ -96,8 +96,8 @@ TEST(FlicWriter, ColorPacketsCountAFullPaletteAsZero) {
     const Bytes body = flicw::color_256_full(pal).body;
     ASSERT_EQ(body.size(), 2u + 2u + 768u);
     EXPECT_EQ(word_at(body, 0), 1);
-    EXPECT_EQ(body[2], 0);   // skip
-    EXPECT_EQ(body[3], 0);   // count 256
+    EXPECT_EQ(body[2], 0);  // skip
+    EXPECT_EQ(body[3], 0);  // count 256
 }
 
 // ---- encoders against ffmpeg's decoder ----
@@ -114,9 +114,12 @@ Bytes picture(int width, int height, int seed) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t v;
-            if (y % 5 == 0) v = uint8_t(seed);                       // long runs
-            else if ((x / 40 + seed) % 3 == 0) v = uint8_t(x * 7 + y);   // noise
-            else v = uint8_t((x / 3 + y + seed) & 0x0F);                 // short runs
+            if (y % 5 == 0)
+                v = uint8_t(seed);  // long runs
+            else if ((x / 40 + seed) % 3 == 0)
+                v = uint8_t(x * 7 + y);  // noise
+            else
+                v = uint8_t((x / 3 + y + seed) & 0x0F);  // short runs
             p[size_t(y) * width + x] = v;
         }
     return p;
@@ -155,11 +158,11 @@ TEST_P(EncodersAgainstFfmpeg, EveryFrameDecodesToItsPixels) {
     f.header.width = uint16_t(w);
     f.header.height = uint16_t(h);
     f.header.speed = fli ? 5 : 70;
-    f.add_frame(flicw::frame({fli ? flicw::color_64_full(pal) : flicw::color_256_full(pal),
-                                     flicw::byte_run(frames[0], w, h)}));
+    f.add_frame(
+        flicw::frame({fli ? flicw::color_64_full(pal) : flicw::color_256_full(pal), flicw::byte_run(frames[0], w, h)}));
     for (int i = 1; i <= 2; ++i)
         f.add_frame(flicw::frame({fli ? flicw::delta_fli(frames[i - 1], frames[i], w, h)
-                                             : flicw::delta_flc(frames[i - 1], frames[i], w, h)}));
+                                      : flicw::delta_flc(frames[i - 1], frames[i], w, h)}));
     f.add_frame(flicw::frame({flicw::fli_copy(frames[3])}));
     f.add_frame(flicw::frame({flicw::black()}));
 
@@ -172,20 +175,19 @@ TEST_P(EncodersAgainstFfmpeg, EveryFrameDecodesToItsPixels) {
     std::ifstream raw(out, std::ios::binary);
     const Bytes decoded((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
     ASSERT_EQ(decoded.size() % frames.size(), 0u);
-    const size_t stride = decoded.size() / frames.size();   // pixels, then the palette
+    const size_t stride = decoded.size() / frames.size();  // pixels, then the palette
     for (size_t i = 0; i < frames.size(); ++i) {
         const Bytes got(decoded.begin() + long(i * stride), decoded.begin() + long(i * stride + frames[i].size()));
         EXPECT_TRUE(got == frames[i]) << pat.name << ": frame " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, EncodersAgainstFfmpeg,
-    ::testing::Values(Pattern{"flc_320x200", flicw::flc_magic, 320, 200},
-                      Pattern{"fli_320x200", flicw::fli_magic, 320, 200},
-                      Pattern{"flc_640x40", flicw::flc_magic, 640, 40},
-                      Pattern{"fli_640x40", flicw::fli_magic, 640, 40},
-                      Pattern{"flc_8x2", flicw::flc_magic, 8, 2}),
-    [](const ::testing::TestParamInfo<Pattern>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, EncodersAgainstFfmpeg,
+                         ::testing::Values(Pattern{"flc_320x200", flicw::flc_magic, 320, 200},
+                                           Pattern{"fli_320x200", flicw::fli_magic, 320, 200},
+                                           Pattern{"flc_640x40", flicw::flc_magic, 640, 40},
+                                           Pattern{"fli_640x40", flicw::fli_magic, 640, 40},
+                                           Pattern{"flc_8x2", flicw::flc_magic, 8, 2}),
+                         [](const ::testing::TestParamInfo<Pattern>& info) { return std::string(info.param.name); });
 
 }  // namespace

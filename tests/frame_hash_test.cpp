@@ -96,8 +96,8 @@ bool have_ffmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
 // ffmpeg's framemd5 of `path` (pal8), or "" when it decodes nothing.
 std::string ffmpeg_framemd5(const fixture::TempDir& dir, const std::string& path) {
     const std::filesystem::path out = dir.file("ffmpeg.md5");
-    const std::string command = "ffmpeg -v error -y -i " + fixture::shell_quote(path) +
-                                " -f framemd5 -pix_fmt pal8 " + fixture::shell_quote(out.string()) + " 2>/dev/null";
+    const std::string command = "ffmpeg -v error -y -i " + fixture::shell_quote(path) + " -f framemd5 -pix_fmt pal8 " +
+                                fixture::shell_quote(out.string()) + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return "";
     return slurp(out);
 }
@@ -122,7 +122,7 @@ TEST(FrameHash, ColorSixtyFourFileEqualsFfmpegFramemd5) {
     const std::vector<std::string> ours = lines_of(hash_list(dir, fixture::read_file(path), "--hash=hashes.md5"));
     constexpr size_t header_lines = 10, frames = 384;
     ASSERT_EQ(ours.size(), header_lines + frames);
-    ASSERT_GE(theirs.size(), ours.size());   // ffmpeg also shows the ring frame
+    ASSERT_GE(theirs.size(), ours.size());  // ffmpeg also shows the ring frame
     for (size_t i = 0; i < ours.size(); ++i) {
         if (ours[i].rfind("#software: ", 0) == 0) continue;
         EXPECT_EQ(ours[i], theirs[i]) << "line " << i + 1;
@@ -171,7 +171,7 @@ TEST(FrameHashIndices, EqualFfmpegIndexPlanesOnEveryRealSample) {
     size_t compared = 0;
     for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real"))
         compared += expect_indices_match_ffmpeg(path, fixture::read_file(path));
-    EXPECT_GE(compared, 2u);   // pillow_a.fli and pillow_2422.flc at least
+    EXPECT_GE(compared, 2u);  // pillow_a.fli and pillow_2422.flc at least
 }
 
 // ---- synthetic 200 x 100 files ----

@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct TimingCase {
     const char* name;
     uint64_t start;
-    std::vector<uint64_t> ends;       // PIT clocks
-    std::vector<uint64_t> delays;     // centiseconds
+    std::vector<uint64_t> ends;    // PIT clocks
+    std::vector<uint64_t> delays;  // centiseconds
 };
 
 class GifTimingTest : public testing::TestWithParam<TimingCase> {};
@@ -43,18 +43,18 @@ TEST_P(GifTimingTest, DelaysFollowTheRoundedEnds) {
     EXPECT_EQ(total, host::pit_to_centiseconds(c.ends.back() - c.start));
 }
 
-constexpr uint64_t tick = pc::pit_per_tick;   // 5.4925 cs
+constexpr uint64_t tick = pc::pit_per_tick;  // 5.4925 cs
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, GifTimingTest,
-    testing::Values(
-        // 5.49, 10.99, 16.48, 21.97 cs round to 5, 11, 16, 22.
-        TimingCase{"one_tick_frames", 0, {tick, 2 * tick, 3 * tick, 4 * tick}, {5, 6, 5, 6}},
-        TimingCase{"whole_seconds", 0, {pc::pit_hz, 2 * pc::pit_hz}, {100, 100}},
-        // Too brief to count: its time goes to the next picture.
-        TimingCase{"brief_picture_carried", 0, {100, 100 + tick}, {0, 6}},
-        TimingCase{"from_a_later_start", 1000000, {1000000 + 3 * tick, 1000000 + 6 * tick}, {16, 17}}),
-    [](const testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, GifTimingTest,
+                         testing::Values(
+                             // 5.49, 10.99, 16.48, 21.97 cs round to 5, 11, 16, 22.
+                             TimingCase{"one_tick_frames", 0, {tick, 2 * tick, 3 * tick, 4 * tick}, {5, 6, 5, 6}},
+                             TimingCase{"whole_seconds", 0, {pc::pit_hz, 2 * pc::pit_hz}, {100, 100}},
+                             // Too brief to count: its time goes to the next picture.
+                             TimingCase{"brief_picture_carried", 0, {100, 100 + tick}, {0, 6}},
+                             TimingCase{
+                                 "from_a_later_start", 1000000, {1000000 + 3 * tick, 1000000 + 6 * tick}, {16, 17}}),
+                         [](const testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 // 1000 frames of 3 ticks (16.48 cs each): 16 or 17 each, and no drift.
 TEST(GifTimingLongRunTest, NeverDrifts) {
@@ -73,7 +73,7 @@ TEST(GifTimingLongRunTest, NeverDrifts) {
 struct ReadFrame {
     uint64_t delay_cs = 0;
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<pc::Rgb> screen;   // the whole screen once this frame is drawn
+    std::vector<pc::Rgb> screen;  // the whole screen once this frame is drawn
 };
 
 struct ReadGif {
@@ -143,16 +143,16 @@ struct GifRecorderTest : testing::Test {
 
 TEST_F(GifRecorderTest, FramesHoldEachChangedPictureForItsTime) {
     pc::Picture a = test_picture(40, 30, 0);
-    pc::Picture b = a;                        // two pixels change
+    pc::Picture b = a;  // two pixels change
     b.pixels[5 * 40 + 10] = 250;
     b.pixels[7 * 40 + 12] = 249;
-    pc::Picture c = b;                        // the colours change, not the pixels
+    pc::Picture c = b;  // the colours change, not the pixels
     c.palette[b.pixels[0]] = {9, 8, 7};
 
     host::GifRecorder recorder(path);
-    recorder.playback_end(1);                 // before the first frame end: no end
+    recorder.playback_end(1);  // before the first frame end: no end
     recorder.frame_end(a, 1000);
-    recorder.frame_end(a, 1000 + 3 * tick);   // unchanged: still the same frame
+    recorder.frame_end(a, 1000 + 3 * tick);  // unchanged: still the same frame
     recorder.frame_end(b, 1000 + 6 * tick);
     recorder.frame_end(c, 1000 + 9 * tick);
     recorder.playback_end(1000 + 10 * tick);
@@ -161,7 +161,7 @@ TEST_F(GifRecorderTest, FramesHoldEachChangedPictureForItsTime) {
 
     std::string error;
     ASSERT_TRUE(recorder.finish(error)) << error;
-    EXPECT_EQ(files_in(dir.path()), 1u);      // no temporary file left beside it
+    EXPECT_EQ(files_in(dir.path()), 1u);  // no temporary file left beside it
 
     ReadGif gif = read_gif(path);
     ASSERT_EQ(gif.frames.size(), 3u);
@@ -247,7 +247,7 @@ TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
     uint64_t total = 0;
     for (const ReadFrame& f : gif.frames) total += f.delay_cs;
     EXPECT_EQ(total, host::pit_to_centiseconds(27 * 3 * tick));
-    EXPECT_EQ(files_in(dir.path()), 3u);   // the animation, the marker, the GIF
+    EXPECT_EQ(files_in(dir.path()), 3u);  // the animation, the marker, the GIF
 }
 
 // A pass of the real FLI under the virtual clock: 384 waits of one tick
@@ -267,12 +267,13 @@ TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) 
 
     const size_t frame_ends = files_in(dir.file("frames"));
     ASSERT_EQ(frame_ends, 384u);
-    size_t shown = 0;           // the GIF frame on screen
+    size_t shown = 0;  // the GIF frame on screen
     uint64_t shown_until = gif.frames[0].delay_cs;
     for (size_t i = 1; i <= frame_ends; ++i) {
         // Frame end i comes (i - 1) ticks after the first; look half a tick on.
         const double at_cs = (double(i) - 0.5) * 65536.0 / 1193182.0 * 100;
-        while (double(shown_until) <= at_cs && shown + 1 < gif.frames.size()) shown_until += gif.frames[++shown].delay_cs;
+        while (double(shown_until) <= at_cs && shown + 1 < gif.frames.size())
+            shown_until += gif.frames[++shown].delay_cs;
         char name[32];
         std::snprintf(name, sizeof name, "frames/%05zu.png", i);
         auto picture = fixture::read_indexed_png(dir.file(name).string());

@@ -43,10 +43,17 @@ void set_graphics_pixel(Hercules& h, uint32_t page_base, int x, int y) {
 }
 
 TEST(HerculesPorts, TheCrtcAnswersAtEveryAliasAndKeepsOnlyItsRegisterBits) {
-    struct Case { uint16_t index_port; uint8_t reg; uint8_t written; uint8_t kept; };
+    struct Case {
+        uint16_t index_port;
+        uint8_t reg;
+        uint8_t written;
+        uint8_t kept;
+    };
     const Case cases[] = {
-        {0x3B0, 0x00, 0x61, 0x61}, {0x3B2, 0x06, 0xFF, 0x7F},
-        {0x3B4, 0x09, 0xFF, 0x1F}, {0x3B4, 0x0E, 0xFF, 0x3F},
+        {0x3B0, 0x00, 0x61, 0x61},
+        {0x3B2, 0x06, 0xFF, 0x7F},
+        {0x3B4, 0x09, 0xFF, 0x1F},
+        {0x3B4, 0x0E, 0xFF, 0x3F},
     };
     for (const Case& c : cases) {
         Hercules h;
@@ -57,18 +64,23 @@ TEST(HerculesPorts, TheCrtcAnswersAtEveryAliasAndKeepsOnlyItsRegisterBits) {
 }
 
 TEST(HerculesPorts, ModeControlPagesAndGraphicsNeedTheConfigurationSwitch) {
-    struct Case { uint8_t config; uint8_t mode; bool graphics; bool page_1; };
+    struct Case {
+        uint8_t config;
+        uint8_t mode;
+        bool graphics;
+        bool page_1;
+    };
     const Case cases[] = {
-        {0x00, 0x0A, false, false},   // graphics not allowed: text
+        {0x00, 0x0A, false, false},  // graphics not allowed: text
         {0x01, 0x0A, true, false},
-        {0x01, 0x8A, true, false},    // page 1 not allowed
+        {0x01, 0x8A, true, false},  // page 1 not allowed
         {0x03, 0x8A, true, true},
     };
     for (const Case& c : cases) {
         Hercules h;
         program(h, graphics_crtc, c.config, c.mode);
-        h.memory[0x0000] = 0x80;   // top-left pixel of page 0
-        h.memory[0x8001] = 0x80;   // pixel 8 of page 1
+        h.memory[0x0000] = 0x80;  // top-left pixel of page 0
+        h.memory[0x8001] = 0x80;  // pixel 8 of page 1
         Picture p = render(h);
         SCOPED_TRACE(testing::Message() << "config " << int(c.config) << " mode " << int(c.mode));
         EXPECT_EQ(h.graphics, c.graphics);
@@ -98,8 +110,8 @@ TEST(HerculesPicture, GeometryComesFromThe6845AndVideoOffShowsBlack) {
     Hercules h;
     uint8_t narrow[12];
     std::copy(std::begin(text_crtc), std::end(text_crtc), narrow);
-    narrow[1] = 40;   // characters displayed
-    narrow[6] = 20;   // rows displayed
+    narrow[1] = 40;  // characters displayed
+    narrow[6] = 20;  // rows displayed
     program(h, narrow, 0x00, 0x29);
     h.memory[0] = 0xDB;
     h.memory[1] = 0x07;
@@ -108,7 +120,7 @@ TEST(HerculesPicture, GeometryComesFromThe6845AndVideoOffShowsBlack) {
     EXPECT_EQ(p.height, 20 * 14);
     EXPECT_EQ(at(p, 3, 3), normal);
 
-    pc::hercules_write_port(h, 0x3B8, 0x21);   // video enable off
+    pc::hercules_write_port(h, 0x3B8, 0x21);  // video enable off
     p = render(h);
     EXPECT_EQ(p.width, 40 * 9);
     for (uint8_t v : p.pixels) ASSERT_EQ(v, black);
@@ -117,19 +129,24 @@ TEST(HerculesPicture, GeometryComesFromThe6845AndVideoOffShowsBlack) {
 // A full block (DBh) shows the foreground, a space the background; the
 // underline lights the cell's last scan line.
 TEST(HerculesPicture, TextCellsFollowTheMonochromeAttributeRules) {
-    struct Case { uint8_t attribute; bool blink; uint8_t fg; uint8_t bg; bool underline; };
+    struct Case {
+        uint8_t attribute;
+        bool blink;
+        uint8_t fg;
+        uint8_t bg;
+        bool underline;
+    };
     const Case cases[] = {
-        {0x07, true, normal, black, false},  {0x0F, true, bright, black, false},
-        {0x70, true, black, normal, false},  {0x00, true, black, black, false},
-        {0x01, true, normal, black, true},   {0x09, true, bright, black, true},
-        {0x87, true, normal, black, false},  // blinking, frozen on
-        {0x87, false, normal, normal, false},// blink off: bit 7 lights the background
+        {0x07, true, normal, black, false},   {0x0F, true, bright, black, false}, {0x70, true, black, normal, false},
+        {0x00, true, black, black, false},    {0x01, true, normal, black, true},  {0x09, true, bright, black, true},
+        {0x87, true, normal, black, false},    // blinking, frozen on
+        {0x87, false, normal, normal, false},  // blink off: bit 7 lights the background
     };
     for (const Case& c : cases) {
         Hercules h;
         program(h, text_crtc, 0x00, c.blink ? 0x29 : 0x09);
         pc::hercules_write_port(h, 0x3B4, 0x0A);
-        pc::hercules_write_port(h, 0x3B5, 0x20);   // no cursor
+        pc::hercules_write_port(h, 0x3B5, 0x20);  // no cursor
         h.memory[0] = 0xDB;
         h.memory[1] = c.attribute;
         h.memory[2] = 0x20;
@@ -190,7 +207,7 @@ TEST_F(MachineFixture, BiosMode07hProgramsMdaTextClearsThePageAndFillsTheBiosDat
     pc::bios_set_mode_mono_text(*m, 0x07);
     EXPECT_EQ(m->shown, pc::Adapter::mono);
     for (int r = 0; r < 12; ++r) EXPECT_EQ(m->mono.crtc[r], text_crtc[r]) << r;
-    EXPECT_EQ(m->mono.mode_control & 0x0A, 0x08);   // text, video on
+    EXPECT_EQ(m->mono.mode_control & 0x0A, 0x08);  // text, video on
     for (uint32_t i = 0; i < 0x8000; i += 2) {
         ASSERT_EQ(m->mono.memory[i] | m->mono.memory[i + 1] << 8, 0x0720) << i;
     }
@@ -207,7 +224,7 @@ TEST_F(MachineFixture, BiosMode07hProgramsMdaTextClearsThePageAndFillsTheBiosDat
     EXPECT_EQ(p.height, 350);
 
     m->mono.memory[0x100] = 0x41;
-    pc::bios_set_mode_mono_text(*m, 0x87);   // keep display memory
+    pc::bios_set_mode_mono_text(*m, 0x87);  // keep display memory
     EXPECT_EQ(m->mono.memory[0x100], 0x41);
     EXPECT_EQ(m->memory[0x487] & 0x80, 0x80);
 }
@@ -215,7 +232,7 @@ TEST_F(MachineFixture, BiosMode07hProgramsMdaTextClearsThePageAndFillsTheBiosDat
 TEST_F(MachineFixture, WritingModeControlShowsTheMonoAdapterAndItsMemoryAnswersAtB000h) {
     m->shown = pc::Adapter::vga;
     pc::port_write8(*m, 0x3BF, 0x00);
-    pc::store8(*m, 0xB8010, 0x12);   // page 1 not mapped: the mono card does not see it
+    pc::store8(*m, 0xB8010, 0x12);  // page 1 not mapped: the mono card does not see it
     EXPECT_EQ(m->mono.memory[0x8010], 0x00);
     pc::port_write8(*m, 0x3B8, 0x0A);
     EXPECT_EQ(m->shown, pc::Adapter::mono);

@@ -36,7 +36,7 @@ int flicplay_in(const fs::path& dir, Strings args) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     fixture::ScopedCurrentDirectory cd(dir);
-    testing::internal::CaptureStdout();   // the program's ESC[2J
+    testing::internal::CaptureStdout();  // the program's ESC[2J
     int status = host::flicplay_main(int(args.size()), argv.data());
     testing::internal::GetCapturedStdout();
     return status;
@@ -67,22 +67,21 @@ TEST_P(KeySchedule, EscEndsPlaybackAtTheExpectedFrameEnd) {
     Scratch s;
     // One tick a frame (55 ms), so that ticks and frame ends line up.
     s.dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 4, 55));
-    int status = flicplay_in(s.dir.path(), {"--quiet", "--frames=out", std::string("--keys=") + GetParam().keys,
-                                            "ANIM.FLC", "0"});
+    int status = flicplay_in(s.dir.path(),
+                             {"--quiet", "--frames=out", std::string("--keys=") + GetParam().keys, "ANIM.FLC", "0"});
     EXPECT_EQ(status, 0);
     EXPECT_EQ(files_in(s.dir.file("out")), GetParam().frame_ends);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, KeySchedule,
-    testing::Values(KeysCase{"esc_at_start", "esc", 1},
-                    KeysCase{"two_keys_then_esc", "a,space,esc", 3},
-                    KeysCase{"esc_at_fifth_poll", "esc@5p", 5},
-                    KeysCase{"other_key_at_poll_does_not_end", "a@1p,esc@2p", 2},
-                    KeysCase{"esc_at_third_tick", "esc@3t", 4},
-                    KeysCase{"esc_after_a_tenth_of_a_second", "esc@0.1s", 3},
-                    KeysCase{"order_of_moments_not_of_the_list", "esc@9p,a@1p,b@2p,esc@3p", 3}),
-    [](const testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, KeySchedule,
+                         testing::Values(KeysCase{"esc_at_start", "esc", 1},
+                                         KeysCase{"two_keys_then_esc", "a,space,esc", 3},
+                                         KeysCase{"esc_at_fifth_poll", "esc@5p", 5},
+                                         KeysCase{"other_key_at_poll_does_not_end", "a@1p,esc@2p", 2},
+                                         KeysCase{"esc_at_third_tick", "esc@3t", 4},
+                                         KeysCase{"esc_after_a_tenth_of_a_second", "esc@0.1s", 3},
+                                         KeysCase{"order_of_moments_not_of_the_list", "esc@9p,a@1p,b@2p,esc@3p", 3}),
+                         [](const testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 
 // ---- pictures ----
 
@@ -108,8 +107,8 @@ TEST(Snapshot, HoldsTheFramesIndicesAndPalette) {
     Scratch s;
     PatternFlic flic;
     s.dir.write("ANIM.FLI", flic.bytes());
-    ASSERT_EQ(flicplay_in(s.dir.path(), {"--quiet", "--snapshot=last.png", "--snapshot-exit=exit.png", "ANIM.FLI", "1"}),
-              0);
+    ASSERT_EQ(
+        flicplay_in(s.dir.path(), {"--quiet", "--snapshot=last.png", "--snapshot-exit=exit.png", "ANIM.FLI", "1"}), 0);
     auto last = fixture::read_indexed_png(s.dir.file("last.png").string());
     ASSERT_TRUE(last);
     EXPECT_EQ(last->width, 320);
@@ -128,7 +127,7 @@ TEST(Snapshot, HoldsTheFramesIndicesAndPalette) {
 }
 
 TEST(Snapshot, WithoutAFrameEndIsThePictureAtExit) {
-    fixture::TempDir dir;   // no CHUNK.NFO: status 1, nothing played
+    fixture::TempDir dir;  // no CHUNK.NFO: status 1, nothing played
     EXPECT_EQ(flicplay_in(dir.path(), {"--quiet", "--snapshot=s.png", "--snapshot-exit=e.png", "A.FLC"}), 1);
     auto snap = fixture::read_indexed_png(dir.file("s.png").string());
     auto exit = fixture::read_indexed_png(dir.file("e.png").string());
@@ -173,7 +172,7 @@ TEST(PictureOutputs, FramesStopAtTheFirstFailureAndSayWhich) {
     p.width = p.height = 2;
     p.pixels = {1, 2, 3, 4};
     outputs.frame_end(p);
-    fs::remove_all(o.frames_dir);   // as a vanished or full disk would
+    fs::remove_all(o.frames_dir);  // as a vanished or full disk would
     outputs.frame_end(p);
     fs::create_directory(o.frames_dir);
     outputs.frame_end(p);
@@ -210,7 +209,7 @@ TEST(TraceFile, RecordsTheRunsFrameEnds) {
     size_t polls = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("int16 01", 0) != 0) continue;
-        size_t x = line.rfind(" x");   // a folded run of identical polls
+        size_t x = line.rfind(" x");  // a folded run of identical polls
         polls += x == std::string::npos ? 1 : std::stoul(line.substr(x + 2));
     }
     EXPECT_EQ(polls, 6u);
@@ -248,7 +247,7 @@ struct StatusCase {
     bool marker;
     const char* args;
     int status;
-    const char* stderr_has;   // "" : stderr stays empty
+    const char* stderr_has;  // "" : stderr stays empty
 };
 
 class ExitStatus : public testing::TestWithParam<StatusCase> {};
@@ -274,18 +273,17 @@ TEST_P(ExitStatus, AndOneClearLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExitStatus,
-    testing::Values(
-        StatusCase{"played", true, "ANIM.FLC 1", 0, ""},
-        StatusCase{"unknown_option", true, "--fast ANIM.FLC", 2, "--fast"},
-        StatusCase{"bad_keys", true, "--keys=esc@soon ANIM.FLC", 2, "--keys"},
-        StatusCase{"snapshot_folder_missing", true, "--snapshot=no/s.png ANIM.FLC", 2, "no/s.png"},
-        StatusCase{"trace_folder_missing", true, "--trace=no/t.txt ANIM.FLC", 2, "no/t.txt"},
-        StatusCase{"frames_in_a_file", true, "--frames=ANIM.FLC/x ANIM.FLC", 2, "ANIM.FLC/x"},
-        StatusCase{"no_marker", false, "ANIM.FLC 1", 1, "CHUNK.NFO"},
-        StatusCase{"no_marker_quiet", false, "--quiet ANIM.FLC 1", 1, ""},
-        StatusCase{"animation_missing", true, "GONE.FLC 1", 0, "cannot open GONE.FLC"},
-        StatusCase{"not_a_flic", true, "NOTFLIC.FLC 1", 0, "not a FLIC file"},
-        StatusCase{"no_file_given", true, "", 0, "no animation file"}),
+    testing::Values(StatusCase{"played", true, "ANIM.FLC 1", 0, ""},
+                    StatusCase{"unknown_option", true, "--fast ANIM.FLC", 2, "--fast"},
+                    StatusCase{"bad_keys", true, "--keys=esc@soon ANIM.FLC", 2, "--keys"},
+                    StatusCase{"snapshot_folder_missing", true, "--snapshot=no/s.png ANIM.FLC", 2, "no/s.png"},
+                    StatusCase{"trace_folder_missing", true, "--trace=no/t.txt ANIM.FLC", 2, "no/t.txt"},
+                    StatusCase{"frames_in_a_file", true, "--frames=ANIM.FLC/x ANIM.FLC", 2, "ANIM.FLC/x"},
+                    StatusCase{"no_marker", false, "ANIM.FLC 1", 1, "CHUNK.NFO"},
+                    StatusCase{"no_marker_quiet", false, "--quiet ANIM.FLC 1", 1, ""},
+                    StatusCase{"animation_missing", true, "GONE.FLC 1", 0, "cannot open GONE.FLC"},
+                    StatusCase{"not_a_flic", true, "NOTFLIC.FLC 1", 0, "not a FLIC file"},
+                    StatusCase{"no_file_given", true, "", 0, "no animation file"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 TEST(ExitStatus, WrongMarkerIsToldApartFromAMissingOne) {

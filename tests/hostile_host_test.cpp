@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 using fixture::Child;
 using fixture::ChildSetup;
 
-constexpr auto run_limit = 60s;   // a run that has not ended by then hangs
+constexpr auto run_limit = 60s;  // a run that has not ended by then hangs
 const std::string clear_screen = "\x1b[2J";
 
 // `frames` frames of 320x200: a full first frame, then a square moving by
@@ -96,7 +96,7 @@ size_t lines_in(const std::string& text) { return size_t(std::count(text.begin()
 
 struct UnreadableCase {
     const char* name;
-    const char* reason;   // what the hint says after the file name
+    const char* reason;  // what the hint says after the file name
 };
 
 class AnimationThatCannotBeOpened : public ::testing::TestWithParam<UnreadableCase> {};
@@ -126,13 +126,13 @@ TEST_P(AnimationThatCannotBeOpened, ThePlayerRefusesItAsOnDosAndTheHintSaysWhy) 
     EXPECT_EQ(lines_in(child.err()), 1u) << child.err();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnimationThatCannotBeOpened,
-    ::testing::Values(UnreadableCase{"folder", ": it is a folder"},
-                      UnreadableCase{"fifo", ": it is not a regular file (DOS opens only disk files)"},
-                      UnreadableCase{"missing", ": there is no such file"},
-                      UnreadableCase{"unreadable", ": no permission to read it"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AnimationThatCannotBeOpened,
+                         ::testing::Values(UnreadableCase{"folder", ": it is a folder"},
+                                           UnreadableCase{"fifo",
+                                                          ": it is not a regular file (DOS opens only disk files)"},
+                                           UnreadableCase{"missing", ": there is no such file"},
+                                           UnreadableCase{"unreadable", ": no permission to read it"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the animation changes while it plays ----
 
@@ -176,7 +176,7 @@ TEST(AnimationChangingDuringPlayback, DeletedWhileTheBinaryPlaysItThePlaybackGoe
 
 TEST(AnimationChangingDuringPlayback, GrowingItIsReadOnAndTheRunStillEnds) {
     flicw::FlicFile f;
-    f.header.frames = 0;   // every pass walks to the end of the data
+    f.header.frames = 0;  // every pass walks to the end of the data
     f.header.width = 8;
     f.header.height = 2;
     for (int i = 0; i < 3; ++i) f.add_frame(flicw::frame({flicw::black()}));
@@ -226,9 +226,7 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     const fs::path out = scene.path("out");
     ChildSetup setup;
     switch (c.place) {
-    case Place::missing_folder:
-        setup = headless(scene, {option_for(c.output, out / "missing")});
-        break;
+    case Place::missing_folder: setup = headless(scene, {option_for(c.output, out / "missing")}); break;
     case Place::read_only_folder:
         fs::create_directory(out);
         setup = headless(scene, {option_for(c.output, out)});
@@ -241,7 +239,7 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     case Place::file_size_limit:
         fs::create_directory(out);
         setup = headless(scene, {option_for(c.output, out)});
-        setup.file_size_limit = 600;   // room for the messages, not for a PNG, a GIF or a trace
+        setup.file_size_limit = 600;  // room for the messages, not for a PNG, a GIF or a trace
         break;
     case Place::full_disk:
         if (!fixture::running_as_root()) GTEST_SKIP() << "mounting a small file system needs root";
@@ -273,7 +271,7 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
         EXPECT_EQ(child.exit_status(), 3) << err;
         EXPECT_TRUE(contains(err, "not written: ")) << err;
         // The GIF library names a failed write in words of its own.
-        const char* reason = c.output == Output::record      ? "Write failed"
+        const char* reason = c.output == Output::record    ? "Write failed"
                              : c.place == Place::full_disk ? "No space left on device"
                                                            : "File too large";
         EXPECT_TRUE(contains(err, reason)) << err;
@@ -288,34 +286,34 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OutputIntoABadPlace,
-    ::testing::Values(OutputCase{"snapshot_missing_folder", Output::snapshot, Place::missing_folder},
-                      OutputCase{"trace_missing_folder", Output::trace, Place::missing_folder},
-                      OutputCase{"record_missing_folder", Output::record, Place::missing_folder},
-                      OutputCase{"frames_missing_folder", Output::frames, Place::missing_folder},
-                      OutputCase{"snapshot_read_only", Output::snapshot, Place::read_only_folder},
-                      OutputCase{"trace_read_only", Output::trace, Place::read_only_folder},
-                      OutputCase{"record_read_only", Output::record, Place::read_only_folder},
-                      OutputCase{"frames_read_only", Output::frames, Place::read_only_folder},
-                      OutputCase{"snapshot_size_limit", Output::snapshot, Place::file_size_limit},
-                      OutputCase{"trace_size_limit", Output::trace, Place::file_size_limit},
-                      OutputCase{"record_size_limit", Output::record, Place::file_size_limit},
-                      OutputCase{"frames_size_limit", Output::frames, Place::file_size_limit},
-                      OutputCase{"snapshot_full_disk", Output::snapshot, Place::full_disk},
-                      OutputCase{"trace_full_disk", Output::trace, Place::full_disk},
-                      OutputCase{"record_full_disk", Output::record, Place::full_disk},
-                      OutputCase{"frames_full_disk", Output::frames, Place::full_disk}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OutputIntoABadPlace,
+                         ::testing::Values(OutputCase{"snapshot_missing_folder", Output::snapshot,
+                                                      Place::missing_folder},
+                                           OutputCase{"trace_missing_folder", Output::trace, Place::missing_folder},
+                                           OutputCase{"record_missing_folder", Output::record, Place::missing_folder},
+                                           OutputCase{"frames_missing_folder", Output::frames, Place::missing_folder},
+                                           OutputCase{"snapshot_read_only", Output::snapshot, Place::read_only_folder},
+                                           OutputCase{"trace_read_only", Output::trace, Place::read_only_folder},
+                                           OutputCase{"record_read_only", Output::record, Place::read_only_folder},
+                                           OutputCase{"frames_read_only", Output::frames, Place::read_only_folder},
+                                           OutputCase{"snapshot_size_limit", Output::snapshot, Place::file_size_limit},
+                                           OutputCase{"trace_size_limit", Output::trace, Place::file_size_limit},
+                                           OutputCase{"record_size_limit", Output::record, Place::file_size_limit},
+                                           OutputCase{"frames_size_limit", Output::frames, Place::file_size_limit},
+                                           OutputCase{"snapshot_full_disk", Output::snapshot, Place::full_disk},
+                                           OutputCase{"trace_full_disk", Output::trace, Place::full_disk},
+                                           OutputCase{"record_full_disk", Output::record, Place::full_disk},
+                                           OutputCase{"frames_full_disk", Output::frames, Place::full_disk}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- signals during playback ----
 
 struct SignalCase {
     const char* name;
     std::vector<int> signals;
-    int status;              // the exit status that follows
-    const char* message;     // on stderr; "" for none
-    bool resize_first = false;   // the terminal is resized before the signals
+    int status;                 // the exit status that follows
+    const char* message;        // on stderr; "" for none
+    bool resize_first = false;  // the terminal is resized before the signals
 };
 
 // A run on the real clock that would take a minute, with every kind of
@@ -332,9 +330,13 @@ struct SignalledRun {
         ChildSetup setup;
         setup.dir = scene.dir.path();
         setup.terminal = terminal;
-        setup.args = {terminal ? "--display=terminal" : "--display=none", "--clock=real",
-                      "--trace=out/run.trace", "--snapshot=out/shot.png", "--frames=out/frames",
-                      "ANIM.FLC", "1"};
+        setup.args = {terminal ? "--display=terminal" : "--display=none",
+                      "--clock=real",
+                      "--trace=out/run.trace",
+                      "--snapshot=out/shot.png",
+                      "--frames=out/frames",
+                      "ANIM.FLC",
+                      "1"};
         child = std::make_unique<Child>(setup);
         if (!fixture::wait_for_file(out / "frames/00001.png", run_limit)) return;
         // Half a file is never seen under a final name: the trace so far
@@ -412,8 +414,7 @@ TEST_P(SignalDuringTerminalPlayback, GivesTheTerminalBack) {
 // The terminal closed is SIGHUP; resized, the picture is fitted again and
 // the run goes on until the Esc of a Ctrl+C.
 const SignalCase terminal_cases[] = {
-    signal_cases[0], signal_cases[1], signal_cases[2], signal_cases[3],
-    {"resized_then_sigint", {SIGINT}, 0, "", true},
+    signal_cases[0], signal_cases[1], signal_cases[2], signal_cases[3], {"resized_then_sigint", {SIGINT}, 0, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringTerminalPlayback, ::testing::ValuesIn(terminal_cases),
@@ -428,7 +429,8 @@ TEST(NoDisplayServer, AWindowAskedForIsAMistakeFoundBeforeTheRun) {
     Child child(setup);
     ASSERT_TRUE(child.wait(run_limit));
     EXPECT_EQ(child.exit_status(), 2);
-    EXPECT_TRUE(contains(child.err(), "cannot open a window: no display server (DISPLAY and WAYLAND_DISPLAY are not set)"))
+    EXPECT_TRUE(
+        contains(child.err(), "cannot open a window: no display server (DISPLAY and WAYLAND_DISPLAY are not set)"))
         << child.err();
     EXPECT_EQ(lines_in(child.err()), 1u) << child.err();
     EXPECT_EQ(child.out(), "") << "the program never started";

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 struct MalformedRun {
     std::string path;
     std::string count;
-    std::string name;   // for the test's name
+    std::string name;  // for the test's name
 };
 
 void PrintTo(const MalformedRun& run, std::ostream* os) { *os << run.name; }
@@ -61,7 +61,7 @@ uint64_t ticks_per_frame(const flicw::Bytes& file) {
 // What the display holds when the player closes the animation, before the
 // display mode is restored.
 struct Shown {
-    std::vector<uint8_t> page;                      // 320 x 200 indices
+    std::vector<uint8_t> page;  // 320 x 200 indices
     std::array<std::array<uint8_t, 3>, 256> dac{};
 };
 
@@ -85,7 +85,7 @@ Watched run_watched(const flicw::Bytes& file, const std::string& count) {
         if (service == pc::Service::dos_open) ++opens;
         // The animation is the second file opened, after CHUNK.NFO.
         if (opens < 2) return;
-        if (service == pc::Service::dos_seek) calls = 0;   // the rewind starts a pass
+        if (service == pc::Service::dos_seek) calls = 0;  // the rewind starts a pass
         w.most_calls_in_a_pass = std::max(w.most_calls_in_a_pass, ++calls);
         if (service == pc::Service::dos_close && ++closes == 1) {
             w.closed = true;
@@ -116,14 +116,17 @@ TEST_P(MalformedFile, EndsWithinItsBound) {
 
 INSTANTIATE_TEST_SUITE_P(Files, MalformedFile, ::testing::ValuesIn(all_runs()), [](const auto& info) {
     std::string n = info.param.name;
-    std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return n;
 });
 
 TEST(MalformedFiles, ThereAreSamplesAndFixtures) {
     const std::vector<MalformedRun> runs = all_runs();
-    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const MalformedRun& r) { return r.name.rfind("fuzz_", 0) == 0; }));
-    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const MalformedRun& r) { return r.name.rfind("fuzz_", 0) != 0; }));
+    EXPECT_TRUE(
+        std::any_of(runs.begin(), runs.end(), [](const MalformedRun& r) { return r.name.rfind("fuzz_", 0) == 0; }));
+    EXPECT_TRUE(
+        std::any_of(runs.begin(), runs.end(), [](const MalformedRun& r) { return r.name.rfind("fuzz_", 0) != 0; }));
 }
 
 // ---- the pictures the bytes define ----
@@ -144,7 +147,7 @@ void store(Shown& s, uint32_t row, uint32_t x, uint8_t value) {
 struct PictureCase {
     const char* name;
     std::string path;
-    std::function<void(Shown&, const flicw::Bytes&)> draw;   // onto nothing_drawn()
+    std::function<void(Shown&, const flicw::Bytes&)> draw;  // onto nothing_drawn()
 };
 
 std::vector<PictureCase> picture_cases() {
@@ -216,9 +219,9 @@ TEST_P(DefinedPicture, IsWhatPlaybackLeaves) {
         size_t differing = 0, first = 0;
         for (size_t i = 0; i < expected.page.size(); ++i)
             if (w.shown.page[i] != expected.page[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << "COUNT " << count << ": first at row " << first / 320 << ", column "
-                                 << first % 320 << ": " << int(w.shown.page[first]) << " where "
-                                 << int(expected.page[first]) << " belongs";
+        EXPECT_EQ(differing, 0u) << "COUNT " << count << ": first at row " << first / 320 << ", column " << first % 320
+                                 << ": " << int(w.shown.page[first]) << " where " << int(expected.page[first])
+                                 << " belongs";
         EXPECT_TRUE(w.shown.dac == expected.dac) << "COUNT " << count;
     }
 }

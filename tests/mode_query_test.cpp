@@ -33,7 +33,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 struct BiosState {
     uint8_t start_mode;
-    std::optional<uint16_t> page_size;   // planted at 0040:004C
+    std::optional<uint16_t> page_size;  // planted at 0040:004C
     ModeNumber reported;
 };
 
@@ -54,25 +54,24 @@ std::vector<BiosState> bios_states() {
     states.push_back({0x07, std::nullopt, 7});
     states.push_back({0x07, 0x1000, 7});
     states.push_back({0x07, 0x8000, 11});
-    states.push_back({0x13, std::nullopt, 19});   // the BIOS's own chained mode
-    states.push_back({0x83, std::nullopt, 3});    // set without clearing
+    states.push_back({0x13, std::nullopt, 19});  // the BIOS's own chained mode
+    states.push_back({0x83, std::nullopt, 3});   // set without clearing
     states.push_back({0x54, std::nullopt, 29});
     states.push_back({0x7F, std::nullopt, 29});
     return states;
 }
 
-INSTANTIATE_TEST_SUITE_P(BiosModes, ModeQueryTranslation, testing::ValuesIn(bios_states()),
-                         [](const auto& info) {
-                             std::ostringstream name;
-                             name << "mode" << std::hex << int(info.param.start_mode);
-                             if (info.param.page_size) name << "page" << *info.param.page_size;
-                             return name.str();
-                         });
+INSTANTIATE_TEST_SUITE_P(BiosModes, ModeQueryTranslation, testing::ValuesIn(bios_states()), [](const auto& info) {
+    std::ostringstream name;
+    name << "mode" << std::hex << int(info.param.start_mode);
+    if (info.param.page_size) name << "page" << *info.param.page_size;
+    return name.str();
+});
 
 struct PlanarState {
-    uint8_t memory_mode;      // sequencer 04h
-    uint8_t vertical_total;   // CRTC 06h
-    uint8_t max_scan_line;    // CRTC 09h
+    uint8_t memory_mode;     // sequencer 04h
+    uint8_t vertical_total;  // CRTC 06h
+    uint8_t max_scan_line;   // CRTC 09h
     ModeNumber reported;
 };
 
@@ -126,9 +125,8 @@ TEST(ModeQueryPlanar, SavesWithSixteenBitReadsSelectsWithByteWritesRestoresWithS
     ASSERT_GE(lines.size(), 11u);
     EXPECT_EQ(lines[0].rfind("int10 0F", 0), 0u) << lines[0];
     const std::vector<std::string> expected = {
-        "in16 3C4 -> 0F02", "out8 3C4 04", "in8 3C5 -> 06", "out16 3C4 0F02",
-        "in16 3D4 -> 8E11", "out8 3D4 06", "in8 3D5 -> 0D", "out8 3D4 09",
-        "in8 3D5 -> 40",    "out16 3D4 8E11",
+        "in16 3C4 -> 0F02", "out8 3C4 04",   "in8 3C5 -> 06", "out16 3C4 0F02", "in16 3D4 -> 8E11",
+        "out8 3D4 06",      "in8 3D5 -> 0D", "out8 3D4 09",   "in8 3D5 -> 40",  "out16 3D4 8E11",
     };
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 11), expected);
 }

@@ -41,13 +41,9 @@ Lines traced_mode_set(int16_t mode) {
     return fixture::trace_lines(text.str());
 }
 
-bool starts_with(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
-int hex_after_arrow(const std::string& line) {
-    return std::stoi(line.substr(line.find("-> ") + 3, 2), nullptr, 16);
-}
+int hex_after_arrow(const std::string& line) { return std::stoi(line.substr(line.find("-> ") + 3, 2), nullptr, 16); }
 
 // Lines from the BIOS call up to the retrace wait, with the one value the
 // program reads back (CRTC 11h) taken from the trace itself.
@@ -76,15 +72,22 @@ Lines expected_programming(const PlanarCase& c, const Lines& actual) {
             e.push_back(std::string("out16 3D4 ") + pair);
     }
     if (c.single_scan) e.push_back("out16 3D4 4009");
-    for (const char* l : {"out16 3C4 0F02", "mem16 A000:0000 0000 x32768", "out16 3D4 0014",
-                          "out16 3D4 E317"})
+    for (const char* l : {"out16 3C4 0F02", "mem16 A000:0000 0000 x32768", "out16 3D4 0014", "out16 3D4 E317"})
         e.push_back(l);
     return e;
 }
 
 const Lines fixed_dac_load = {
-    "cli",           "out8 3C8 F8",   "out8 3C9 00 x3", "out8 3C9 3F x3", "out8 3C9 00 x3",
-    "out8 3C9 3F x3", "out8 3C9 00 x3", "out8 3C9 3F x3", "out8 3C9 00 x3", "out8 3C9 3F x3",
+    "cli",
+    "out8 3C8 F8",
+    "out8 3C9 00 x3",
+    "out8 3C9 3F x3",
+    "out8 3C9 00 x3",
+    "out8 3C9 3F x3",
+    "out8 3C9 00 x3",
+    "out8 3C9 3F x3",
+    "out8 3C9 00 x3",
+    "out8 3C9 3F x3",
     "sti",
 };
 
@@ -126,8 +129,7 @@ TEST_P(PlanarModeSet, PictureHasTheModesRowsAndIsBlank) {
     pc::render_picture(pc::machine(), picture);
     EXPECT_EQ(picture.width, 320);
     EXPECT_EQ(picture.height, c.rows);
-    EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), 0),
-              ptrdiff_t(picture.pixels.size()));
+    EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), 0), ptrdiff_t(picture.pixels.size()));
     for (int entry = 248; entry < 256; ++entry) {
         const uint8_t v = entry % 2 ? 63 : 0;
         EXPECT_EQ(pc::machine().vga.dac[entry], (std::array<uint8_t, 3>{v, v, v})) << entry;
@@ -135,18 +137,15 @@ TEST_P(PlanarModeSet, PictureHasTheModesRowsAndIsBlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlanarModeSet,
-                         ::testing::Values(PlanarCase{20, false, false, 200},
-                                           PlanarCase{21, false, true, 400},
-                                           PlanarCase{22, true, false, 240},
-                                           PlanarCase{23, true, true, 480}),
+                         ::testing::Values(PlanarCase{20, false, false, 200}, PlanarCase{21, false, true, 400},
+                                           PlanarCase{22, true, false, 240}, PlanarCase{23, true, true, 480}),
                          [](const auto& info) { return "mode" + std::to_string(info.param.mode); });
 
 TEST(ModeSet, ClearsEveryPlaneInFull) {
     fresh_pc();
     for (auto& plane : pc::machine().vga.planes) plane.fill(0x5A);
     set_video_mode(20);
-    for (const auto& plane : pc::machine().vga.planes)
-        EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), 65536);
+    for (const auto& plane : pc::machine().vga.planes) EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), 65536);
 }
 
 TEST(ModeSet, Mode20StateThenSetupNoneThenOutOfRange) {
@@ -185,8 +184,7 @@ TEST(ModeSet, SecondSetOfTheSameModeRepeatsEveryStep) {
     Lines second = traced_mode_set(20);
     // The number of retrace reads depends on where the beam is.
     auto without_retrace = [](Lines l) {
-        l.erase(std::remove_if(l.begin(), l.end(),
-                               [](const std::string& s) { return starts_with(s, "in8 3DA"); }),
+        l.erase(std::remove_if(l.begin(), l.end(), [](const std::string& s) { return starts_with(s, "in8 3DA"); }),
                 l.end());
         return l;
     };
@@ -208,9 +206,9 @@ Lines dac_data_lines(const std::vector<uint8_t>& components) {
 }
 
 TEST(ModeSet, CompletionExtrasOf16ColourModes) {
-    const std::vector<uint8_t> standard16 = {
-        0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
-        21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
+    const std::vector<uint8_t> standard16 = {0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42,
+                                             0,  42, 42, 21, 0,  42, 42, 42, 21, 21, 21, 21, 21, 63, 21, 63,
+                                             21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
     struct Case {
         int16_t mode;
         uint8_t first;
@@ -245,8 +243,7 @@ TEST(ModeSet, CompletionExtrasOf16ColourModes) {
         for (int i = 0; i < 16; ++i) EXPECT_EQ(vga.ac[i], c.palette_registers[i]) << i;
         EXPECT_EQ(vga.ac[0x11], 0);
         for (size_t e = 0; e < c.components.size() / 3; ++e)
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(vga.dac[c.first + e][k], c.components[3 * e + k]) << e << "," << k;
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(vga.dac[c.first + e][k], c.components[3 * e + k]) << e << "," << k;
     }
 }
 
@@ -274,8 +271,7 @@ TEST(ModeSet, FontVectorPointsAtTheRomShapes) {
         reset_graphics_font_vector();
         pc::machine().trace = nullptr;
     }
-    EXPECT_EQ(fixture::trace_lines(text.str()),
-              (Lines{"mem16 0000:010C FA6E", "mem16 0000:010E F000"}));
+    EXPECT_EQ(fixture::trace_lines(text.str()), (Lines{"mem16 0000:010C FA6E", "mem16 0000:010E F000"}));
     const auto& mem = pc::machine().memory;
     EXPECT_EQ((std::array<uint8_t, 4>{mem[0x10C], mem[0x10D], mem[0x10E], mem[0x10F]}),
               (std::array<uint8_t, 4>{0x6E, 0xFA, 0x00, 0xF0}));

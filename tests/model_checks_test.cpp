@@ -28,7 +28,7 @@ void playback_mode() {
 
 TEST(ModelChecksDeathTest, ARunLongerThanTheRowBuffer) {
     playback_mode();
-    store_pixels(0, row_buffer_size);   // the longest there is
+    store_pixels(0, row_buffer_size);  // the longest there is
     EXPECT_DEATH(store_pixels(0, row_buffer_size + 1), "model check failed: n <= row_buffer_size");
 }
 
@@ -38,7 +38,7 @@ TEST(ModelChecksDeathTest, AStreamPositionBeyondItsBuffer) {
     attach_stream_buffer(buffer, sizeof buffer);
     FlicStream.bytes_left = 8;
     FlicStream.read_pos = buffer + 8;
-    fetch_byte();   // read_pos + bytes_left at the buffer's end: fine
+    fetch_byte();  // read_pos + bytes_left at the buffer's end: fine
     FlicStream.read_pos = buffer + 10;
     EXPECT_DEATH(fetch_byte(), "model check failed: stream_within_buffer");
 }

@@ -20,13 +20,14 @@ struct WaitHost : HostLink {
 void power_on(ClockKind clock, HostLink* host = nullptr) {
     Config config;
     config.clock = clock;
-    config.start_mode = 0x03;   // colour text: the VGA's window is B8000h-BFFFFh
+    config.start_mode = 0x03;  // colour text: the VGA's window is B8000h-BFFFFh
     install_machine(config, host);
 }
 
 TEST(PortBus, UnclaimedPortsReadFFAndIgnoreWrites) {
     power_on(ClockKind::virtual_time);
-    for (uint16_t port : {uint16_t(0x080), uint16_t(0x2F8), uint16_t(0x3B9), uint16_t(0x3D0), uint16_t(0x3B4 + 0x100)}) {
+    for (uint16_t port :
+         {uint16_t(0x080), uint16_t(0x2F8), uint16_t(0x3B9), uint16_t(0x3D0), uint16_t(0x3B4 + 0x100)}) {
         out8(port, 0x12);
         EXPECT_EQ(in8(port), 0xFF) << std::hex << port;
         EXPECT_EQ(port_peek8(machine(), port), 0xFF) << std::hex << port;
@@ -35,10 +36,10 @@ TEST(PortBus, UnclaimedPortsReadFFAndIgnoreWrites) {
 
 TEST(PortBus, WordAccessIsIndexThenData) {
     power_on(ClockKind::virtual_time);
-    out16(0x3C4, 0x0F02);                    // sequencer map mask := 0Fh
+    out16(0x3C4, 0x0F02);  // sequencer map mask := 0Fh
     EXPECT_EQ(machine().vga.seq[2], 0x0F);
     EXPECT_EQ(in16(0x3C4), 0x0F02);
-    out16(0x3B2, 0x2D01);                    // the mono 6845 through its alias ports
+    out16(0x3B2, 0x2D01);  // the mono 6845 through its alias ports
     EXPECT_EQ(machine().mono.crtc[1], 0x2D);
 }
 
@@ -46,20 +47,20 @@ TEST(DisplayMemory, EachAddressReachesTheAdapterThatDecodesIt) {
     power_on(ClockKind::virtual_time);
     Machine& m = machine();
 
-    write8(0xA000, 0x0000, 0x11);            // nobody decodes A0000h in a text mode
+    write8(0xA000, 0x0000, 0x11);  // nobody decodes A0000h in a text mode
     EXPECT_EQ(read8(0xA000, 0x0000), 0xFF);
-    write8(0xB000, 0x0010, 0x22);            // mono page 0
+    write8(0xB000, 0x0010, 0x22);  // mono page 0
     EXPECT_EQ(m.mono.memory[0x0010], 0x22);
-    write8(0xB800, 0x0020, 0x33);            // the VGA's text page
+    write8(0xB800, 0x0020, 0x33);  // the VGA's text page
     EXPECT_EQ(read8(0xB800, 0x0020), 0x33);
     EXPECT_EQ(m.mono.memory[0x8020], 0x00);
 
-    out8(0x3BF, 0x03);                       // mono page 1 mapped: both decode B8000h,
-    write8(0xB800, 0x0040, 0x44);            // the VGA is on display and answers
+    out8(0x3BF, 0x03);             // mono page 1 mapped: both decode B8000h,
+    write8(0xB800, 0x0040, 0x44);  // the VGA is on display and answers
     EXPECT_EQ(read8(0xB800, 0x0040), 0x44);
     EXPECT_EQ(m.mono.memory[0x8040], 0x00);
 
-    out8(0x3B8, 0x0A);                       // the mono adapter's mode change: it is shown now
+    out8(0x3B8, 0x0A);  // the mono adapter's mode change: it is shown now
     EXPECT_EQ(m.shown, Adapter::mono);
     write8(0xB800, 0x0040, 0x55);
     EXPECT_EQ(m.mono.memory[0x8040], 0x55);
@@ -81,7 +82,7 @@ TEST_P(RetracePoll, WaitForRetraceEnds) {
         EXPECT_TRUE(host.deadlines.empty());
     } else {
         for (uint64_t deadline : host.deadlines) EXPECT_GT(deadline, 0u);
-        EXPECT_LE(host.deadlines.size(), 4u);   // a sleep per edge, not per poll
+        EXPECT_LE(host.deadlines.size(), 4u);  // a sleep per edge, not per poll
     }
 }
 

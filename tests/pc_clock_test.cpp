@@ -46,29 +46,33 @@ TEST_P(FrameWaitTest, VirtualWaitLastsExactlyItsTicks) {
     EXPECT_EQ(reads, ticks + 1);
     EXPECT_EQ(host.advances, ticks);
     EXPECT_TRUE(host.deadlines.empty());
-    EXPECT_EQ(timer_get_ticks().ticks, 0x1234u + ticks + 1);   // still busy-waiting: one more
+    EXPECT_EQ(timer_get_ticks().ticks, 0x1234u + ticks + 1);  // still busy-waiting: one more
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, FrameWaitTest, ::testing::Values(1, 2, 18, 1000));
 
 TEST(VirtualClock, AnythingBetweenTwoReadsIsNoBusyWait) {
     install_machine(virtual_clock(500));
-    struct Step { const char* label; void (*between)(); };
-    for (Step step : {Step{"port out", [] { out8(0x80, 0); }},
-                      Step{"port in", [] { (void)in8(0x80); }},
-                      Step{"service", [] { (void)keyboard_check(); }},
-                      Step{"cli", [] { disable_interrupts(); }}}) {
-        out8(0x80, 0);   // ends the busy-wait of the step before
+    struct Step {
+        const char* label;
+        void (*between)();
+    };
+    for (Step step : {Step{"port out", [] { out8(0x80, 0); }}, Step{"port in", [] { (void)in8(0x80); }},
+                      Step{"service", [] { (void)keyboard_check(); }}, Step{"cli", [] { disable_interrupts(); }}}) {
+        out8(0x80, 0);  // ends the busy-wait of the step before
         uint32_t before = timer_get_ticks().ticks;
         step.between();
         EXPECT_EQ(timer_get_ticks().ticks, before) << step.label;
     }
-    EXPECT_EQ(pc_time_pit(machine()), 0u);   // time stood still throughout
+    EXPECT_EQ(pc_time_pit(machine()), 0u);  // time stood still throughout
 }
 
 TEST(VirtualClock, WrapsAtMidnightAndReportsItOnce) {
     install_machine(virtual_clock(0x1800AF));
-    struct Expect { uint32_t ticks; bool midnight; };
+    struct Expect {
+        uint32_t ticks;
+        bool midnight;
+    };
     for (Expect e : {Expect{0x1800AF, false}, Expect{0, true}, Expect{1, false}, Expect{2, false}}) {
         TickCount t = timer_get_ticks();
         EXPECT_EQ(t.ticks, e.ticks);
@@ -84,7 +88,7 @@ TEST(VirtualClock, StartBeyondADayWraps) {
 }
 
 TEST(RealClock, BusyWaitSleepsUntilTheNextTick) {
-    ClockHost host;   // returns at once; the PC then sleeps itself
+    ClockHost host;  // returns at once; the PC then sleeps itself
     Config config;
     config.clock = ClockKind::real;
     config.clock_start_ticks = 100;
@@ -96,7 +100,7 @@ TEST(RealClock, BusyWaitSleepsUntilTheNextTick) {
     EXPECT_TRUE(host.deadlines.empty());
     uint32_t second = timer_get_ticks().ticks;
     ASSERT_EQ(host.deadlines.size(), 1u);
-    EXPECT_EQ(host.deadlines[0] % pit_per_tick, 0u);   // power-on was on a tick boundary
+    EXPECT_EQ(host.deadlines[0] % pit_per_tick, 0u);  // power-on was on a tick boundary
     EXPECT_GT(host.deadlines[0], after_first);
     EXPECT_LE(host.deadlines[0], pc_time_pit(machine()));
     EXPECT_GT(second, first);

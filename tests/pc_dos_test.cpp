@@ -40,7 +40,7 @@ protected:
 
 struct OpenFailure {
     const char* label;
-    const char* name;     // below the scratch directory, DOS style
+    const char* name;  // below the scratch directory, DOS style
     uint8_t access;
     uint16_t error;
 };
@@ -79,7 +79,7 @@ TEST_F(DosTest, UnreadableFileIsAccessDenied) {
 
 TEST_F(DosTest, ReadOnlyOpenWithSharingModeIsAllowed) {
     dir.write("present.txt", "data");
-    EXPECT_FALSE(dos_open_file(at("present.txt").c_str(), 0x40).carry);   // deny none
+    EXPECT_FALSE(dos_open_file(at("present.txt").c_str(), 0x40).carry);  // deny none
 }
 
 TEST_F(DosTest, NamesMatchExactlyFirstThenIgnoringCase) {
@@ -88,8 +88,11 @@ TEST_F(DosTest, NamesMatchExactlyFirstThenIgnoringCase) {
     dir.write("Flics/Chunk.NFO", "mixed");
     fixture::ScopedCurrentDirectory cwd(dir.path());
 
-    struct Case { const char* name; const char* content; };
-    for (Case c : {Case{"FLICS\\CHUNK.NFO", "mixed"},   // several differ by case: first in byte order
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    for (Case c : {Case{"FLICS\\CHUNK.NFO", "mixed"},    // several differ by case: first in byte order
                    Case{"flics/chunk.nfo", "lower"}}) {  // an exact match wins
         DosResult r = dos_open_file(c.name, 0);
         ASSERT_FALSE(r.carry) << c.name;
@@ -123,7 +126,7 @@ TEST_F(DosTest, FifteenHandlesThenNoneUntilOneIsClosed) {
     EXPECT_TRUE(full.carry);
     EXPECT_EQ(full.ax, dos_error::too_many_open_files);
     dos_close_file(9);
-    EXPECT_EQ(open_ok(at("present.txt")), 9);   // the first free handle
+    EXPECT_EQ(open_ok(at("present.txt")), 9);  // the first free handle
 }
 
 TEST_F(DosTest, ReadsToTheEndThenZeroWithoutAHostRead) {
@@ -159,11 +162,15 @@ TEST_F(DosTest, MovesTheFilePointer) {
     uint16_t h = open_ok(at("anim.flc"));
     uint8_t byte = 0;
 
-    struct Case { uint8_t method; int32_t offset; uint32_t position; };
+    struct Case {
+        uint8_t method;
+        int32_t offset;
+        uint32_t position;
+    };
     // Each case reads one byte after its move, so a move from the current
     // position starts one byte after the case before.
-    for (Case c : {Case{0, 128, 128}, Case{1, 10, 139}, Case{1, -40, 100}, Case{2, -10, 990}, Case{2, 0, 1000},
-                   Case{0, 0, 0}}) {
+    for (Case c :
+         {Case{0, 128, 128}, Case{1, 10, 139}, Case{1, -40, 100}, Case{2, -10, 990}, Case{2, 0, 1000}, Case{0, 0, 0}}) {
         DosSeekResult r = dos_move_file_pointer(h, c.method, c.offset);
         EXPECT_FALSE(r.carry);
         EXPECT_EQ(r.position, c.position) << int(c.method) << " " << c.offset;

@@ -12,7 +12,7 @@ using namespace pc;
 namespace {
 
 struct KeyHost : HostLink {
-    std::vector<uint16_t> to_type;      // typed at the next service call
+    std::vector<uint16_t> to_type;  // typed at the next service call
     std::vector<Service> calls;
     void before_service(Machine& m, Service s) override {
         calls.push_back(s);
@@ -33,7 +33,7 @@ TEST(KeyboardBuffer, HoldsFifteenKeysAndDropsTheSixteenth) {
     EXPECT_FALSE(kb.push(16));
     EXPECT_EQ(kb.count(), 15);
     EXPECT_EQ(kb.pop(), 1);
-    EXPECT_TRUE(kb.push(17));    // room again, and the ring wraps
+    EXPECT_TRUE(kb.push(17));  // room again, and the ring wraps
     for (uint16_t key = 2; key <= 15; ++key) EXPECT_EQ(kb.pop(), key);
     EXPECT_EQ(kb.pop(), 17);
     EXPECT_TRUE(kb.empty());
@@ -47,11 +47,11 @@ TEST(KeyboardServices, CheckPeeksAndReadTakesInOrder) {
         Trace trace(lines);
         install_machine(virtual_config(), &host, &trace);
         EXPECT_FALSE(keyboard_check().available);
-        host.to_type = {keys::esc, keys::enter};   // typed while the program works
+        host.to_type = {keys::esc, keys::enter};  // typed while the program works
         KeyStatus first = keyboard_check();
         EXPECT_TRUE(first.available);
         EXPECT_EQ(first.key, keys::esc);
-        EXPECT_EQ(keyboard_check().key, keys::esc);   // still there
+        EXPECT_EQ(keyboard_check().key, keys::esc);  // still there
         EXPECT_EQ(keyboard_read(), keys::esc);
         EXPECT_EQ(keyboard_read(), keys::enter);
         EXPECT_FALSE(keyboard_check().available);
@@ -70,7 +70,7 @@ TEST(KeyboardServices, ReadOnAnEmptyBufferAsksTheHostOnceAndAnswersZero) {
     EXPECT_EQ(keyboard_read(), 0);
     EXPECT_EQ(host.calls, std::vector<Service>{Service::keyboard_read});
 
-    host.to_type = {keys::space};   // a key the host hands over on that call is taken
+    host.to_type = {keys::space};  // a key the host hands over on that call is taken
     EXPECT_EQ(keyboard_read(), keys::space);
 }
 

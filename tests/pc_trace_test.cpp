@@ -39,20 +39,21 @@ TraceEvent kind(TraceEvent::Kind k) {
 }
 
 TEST(TraceFormat, OneLinePerKindOfEvent) {
-    struct Case { TraceEvent event; uint32_t count; const char* line; };
+    struct Case {
+        TraceEvent event;
+        uint32_t count;
+        const char* line;
+    };
     TraceEvent service = kind(TraceEvent::Kind::service);
     service.text = "int10 00 set mode al=13";
-    for (const Case& c : {Case{port(true, 8, 0x3C5, 0x11), 1, "out8 3C5 11"},
-                          Case{port(true, 16, 0x3C4, 0x0604), 1, "out16 3C4 0604"},
-                          Case{port(false, 8, 0x3DA, 0x08), 1, "in8 3DA -> 08"},
-                          Case{port(false, 16, 0x3C4, 0x0E04), 1, "in16 3C4 -> 0E04"},
-                          Case{port(true, 8, 0x80, 0x0A), 1, "out8 080 0A"},
-                          Case{mem(16, 0xA000, 0, 0), 1, "mem16 A000:0000 0000"},
-                          Case{mem(8, 0x0040, 0x49, 0x07), 1, "mem8 0040:0049 07"},
-                          Case{kind(TraceEvent::Kind::interrupts_off), 1, "cli"},
-                          Case{kind(TraceEvent::Kind::interrupts_on), 1, "sti"},
-                          Case{service, 1, "int10 00 set mode al=13"},
-                          Case{mem(8, 0xA000, 0, 0), 65536, "mem8 A000:0000 00 x65536"}}) {
+    for (const Case& c :
+         {Case{port(true, 8, 0x3C5, 0x11), 1, "out8 3C5 11"}, Case{port(true, 16, 0x3C4, 0x0604), 1, "out16 3C4 0604"},
+          Case{port(false, 8, 0x3DA, 0x08), 1, "in8 3DA -> 08"},
+          Case{port(false, 16, 0x3C4, 0x0E04), 1, "in16 3C4 -> 0E04"},
+          Case{port(true, 8, 0x80, 0x0A), 1, "out8 080 0A"}, Case{mem(16, 0xA000, 0, 0), 1, "mem16 A000:0000 0000"},
+          Case{mem(8, 0x0040, 0x49, 0x07), 1, "mem8 0040:0049 07"},
+          Case{kind(TraceEvent::Kind::interrupts_off), 1, "cli"}, Case{kind(TraceEvent::Kind::interrupts_on), 1, "sti"},
+          Case{service, 1, "int10 00 set mode al=13"}, Case{mem(8, 0xA000, 0, 0), 65536, "mem8 A000:0000 00 x65536"}}) {
         EXPECT_EQ(Trace::format(c.event, c.count), c.line);
     }
 }
@@ -72,9 +73,7 @@ protected:
     Trace trace{out};
 };
 
-TEST_F(TracedMachine, PowerOnLeavesNoTrace) {
-    EXPECT_EQ(lines(), "");
-}
+TEST_F(TracedMachine, PowerOnLeavesNoTrace) { EXPECT_EQ(lines(), ""); }
 
 TEST_F(TracedMachine, MemoryFillsFoldIntoOneLine) {
     for (uint32_t i = 0; i < 0x10000; ++i) write8(0xA000, uint16_t(i), 0);
@@ -85,11 +84,11 @@ TEST_F(TracedMachine, MemoryFillsFoldIntoOneLine) {
 TEST_F(TracedMachine, RunsBreakOnAnyDifference) {
     write8(0x40, 0x50, 0);
     write8(0x40, 0x51, 0);
-    write8(0x40, 0x53, 0);     // not the next address
-    write8(0x40, 0x54, 1);     // another value
-    write16(0x40, 0x55, 1);    // another width
-    write8(0x41, 0x56, 1);     // another segment
-    write8(0x41, 0x56, 1);     // the same address again is no fill
+    write8(0x40, 0x53, 0);   // not the next address
+    write8(0x40, 0x54, 1);   // another value
+    write16(0x40, 0x55, 1);  // another width
+    write8(0x41, 0x56, 1);   // another segment
+    write8(0x41, 0x56, 1);   // the same address again is no fill
     out16(0x3C4, 0x0F02);
     out16(0x3C4, 0x0F02);
     out8(0x3C4, 0x02);

@@ -30,9 +30,9 @@
 
 namespace {
 
-using flicw::Bytes;
 using fixture::RunResult;
 using fixture::RunSetup;
+using flicw::Bytes;
 
 // ---------------------------------------------------------------- helpers
 
@@ -40,7 +40,8 @@ using fixture::RunSetup;
 // plus `reg`: seen in the DAC only if the walk reached it at its place.
 flicw::Chunk marker(uint8_t reg) {
     const uint8_t v = uint8_t(4 * (reg & 0x0F));
-    return flicw::color_256({flicw::ColorPacket{reg, {flicw::Rgb{uint8_t(v + 4), uint8_t(v + 8), uint8_t(v + 12)}}, {}}});
+    return flicw::color_256(
+        {flicw::ColorPacket{reg, {flicw::Rgb{uint8_t(v + 4), uint8_t(v + 8), uint8_t(v + 12)}}, {}}});
 }
 std::array<uint8_t, 3> marker_dac(uint8_t reg) {
     const uint8_t v = uint8_t(reg & 0x0F);
@@ -168,15 +169,16 @@ TEST_P(ResultCodes, ResultAndFileHandling) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultCodes,
-    ::testing::Values(
-        ResultCase{"not_256_colours", 3, fixture::empty_frames_flic(flicw::flc_magic, 1, 0), 0, false, false, false},
-        ResultCase{"missing_file", 20, std::nullopt, 1, true, false, false},
-        ResultCase{"wrong_magic", 20, with_magic(0xAF13), 2, true, true, false},
-        ResultCase{"packed_blob_named_flc", 20, sample("malformed/brickblaster_Intro_packed.flc"), 2, true, true, false},
-        ResultCase{"empty_file", 20, Bytes{}, 2, true, true, false},
-        ResultCase{"header_only_fli", 20, with_magic(flicw::fli_magic), 0, true, true, true},
-        ResultCase{"short_header_flc", 20, with_magic(flicw::flc_magic, 6), 0, true, true, true},
-        ResultCase{"real_flc", 20, sample("real/pillow_hopper.fli"), 0, true, true, true}),
+    ::testing::Values(ResultCase{"not_256_colours", 3, fixture::empty_frames_flic(flicw::flc_magic, 1, 0), 0, false,
+                                 false, false},
+                      ResultCase{"missing_file", 20, std::nullopt, 1, true, false, false},
+                      ResultCase{"wrong_magic", 20, with_magic(0xAF13), 2, true, true, false},
+                      ResultCase{"packed_blob_named_flc", 20, sample("malformed/brickblaster_Intro_packed.flc"), 2,
+                                 true, true, false},
+                      ResultCase{"empty_file", 20, Bytes{}, 2, true, true, false},
+                      ResultCase{"header_only_fli", 20, with_magic(flicw::fli_magic), 0, true, true, true},
+                      ResultCase{"short_header_flc", 20, with_magic(flicw::flc_magic, 6), 0, true, true, true},
+                      ResultCase{"real_flc", 20, sample("real/pillow_hopper.fli"), 0, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --------------------------------------------------------- speed to ticks
@@ -193,15 +195,14 @@ TEST_P(SpeedConversion, TicksPerFrame) {
     EXPECT_EQ(ticks_for_speed(GetParam().magic, GetParam().speed), GetParam().ticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SpeedConversion,
-    ::testing::Values(SpeedCase{0xAF11, 0, 0}, SpeedCase{0xAF11, 3, 0}, SpeedCase{0xAF11, 4, 1},
-                      SpeedCase{0xAF11, 7, 1}, SpeedCase{0xAF11, 8, 2}, SpeedCase{0xAF11, 70, 18},
-                      SpeedCase{0xAF11, 65535, 17027},
-                      SpeedCase{0xAF12, 0, 0}, SpeedCase{0xAF12, 54, 0}, SpeedCase{0xAF12, 55, 1},
-                      SpeedCase{0xAF12, 109, 1}, SpeedCase{0xAF12, 110, 2}, SpeedCase{0xAF12, 1000, 18},
-                      SpeedCase{0xAF12, 3604479, 65535}, SpeedCase{0xAF12, 3604480, 65535},
-                      SpeedCase{0xAF12, 0xFFFFFFFF, 65535}));
+INSTANTIATE_TEST_SUITE_P(Table, SpeedConversion,
+                         ::testing::Values(SpeedCase{0xAF11, 0, 0}, SpeedCase{0xAF11, 3, 0}, SpeedCase{0xAF11, 4, 1},
+                                           SpeedCase{0xAF11, 7, 1}, SpeedCase{0xAF11, 8, 2}, SpeedCase{0xAF11, 70, 18},
+                                           SpeedCase{0xAF11, 65535, 17027}, SpeedCase{0xAF12, 0, 0},
+                                           SpeedCase{0xAF12, 54, 0}, SpeedCase{0xAF12, 55, 1},
+                                           SpeedCase{0xAF12, 109, 1}, SpeedCase{0xAF12, 110, 2},
+                                           SpeedCase{0xAF12, 1000, 18}, SpeedCase{0xAF12, 3604479, 65535},
+                                           SpeedCase{0xAF12, 3604480, 65535}, SpeedCase{0xAF12, 0xFFFFFFFF, 65535}));
 
 // ------------------------------------------------------------------ pacing
 
@@ -232,14 +233,13 @@ TEST_P(Pacing, EveryFrameEndWaitsItsTicksOnTheVirtualClock) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Pacing,
-    ::testing::Values(PacingCase{"fli_speed_70_three_passes", 0xAF11, 70, 4, "3", 12, 18},
-                      PacingCase{"flc_1000_ms", 0xAF12, 1000, 2, "1", 2, 18},
-                      PacingCase{"flc_speed_uses_its_high_word", 0xAF12, 66000, 1, "1", 1, 1200},
-                      PacingCase{"fli_speed_3_no_wait", 0xAF11, 3, 3, "2", 0, 0},
-                      PacingCase{"flc_54_ms_no_wait", 0xAF12, 54, 3, "1", 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Pacing,
+                         ::testing::Values(PacingCase{"fli_speed_70_three_passes", 0xAF11, 70, 4, "3", 12, 18},
+                                           PacingCase{"flc_1000_ms", 0xAF12, 1000, 2, "1", 2, 18},
+                                           PacingCase{"flc_speed_uses_its_high_word", 0xAF12, 66000, 1, "1", 1, 1200},
+                                           PacingCase{"fli_speed_3_no_wait", 0xAF11, 3, 3, "2", 0, 0},
+                                           PacingCase{"flc_54_ms_no_wait", 0xAF12, 54, 3, "1", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pacing, AWaitRunningAtMidnightEndsAtTheWrap) {
     RunSetup setup = setup_for(fixture::empty_frames_flic(0xAF11, 3, 70));
@@ -261,8 +261,8 @@ struct EscCase {
     const char* name;
     std::vector<uint16_t> typed_at_start;
     bool esc_in_first_wait;
-    uint32_t polls;   // frame ends walked
-    uint32_t reads;   // keys taken
+    uint32_t polls;  // frame ends walked
+    uint32_t reads;  // keys taken
 };
 void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
 
@@ -296,10 +296,10 @@ TEST_P(EscKey, EndsPlaybackAtTheEndOfItsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscKey,
-    ::testing::Values(EscCase{"esc_waiting_ends_after_first_frame", {pc::keys::esc}, false, 1, 1},
-                      EscCase{"two_keys_then_esc_end_after_third_frame",
-                              {pc::keys::space, 0x1E61, pc::keys::esc}, false, 3, 3},
-                      EscCase{"esc_during_a_wait_ends_after_the_next_frame", {}, true, 2, 1}),
+    ::testing::Values(
+        EscCase{"esc_waiting_ends_after_first_frame", {pc::keys::esc}, false, 1, 1},
+        EscCase{"two_keys_then_esc_end_after_third_frame", {pc::keys::space, 0x1E61, pc::keys::esc}, false, 3, 3},
+        EscCase{"esc_during_a_wait_ends_after_the_next_frame", {}, true, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ----------------------------------------------------------- the walk
@@ -328,28 +328,34 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({marker(2)}));
          return f.bytes();
      },
-     {1}, {2}, 2},
+     {1},
+     {2},
+     2},
     {"types_without_decoder_skipped_whole",
      [] {
          auto f = flc(1);
          Bytes stamp(10000, 0);
-         for (size_t i = 0; i + 6 <= stamp.size(); i += 97) stamp[i + 4] = 4;   // looks like COLOR_256 headers
-         f.add_frame(flicw::frame({flicw::pstamp(stamp), marker(1), flicw::raw_chunk(5, Bytes(5000, 4)), marker(2),
-                                   flicw::raw_chunk(14, Bytes(7, 4)), marker(3), flicw::raw_chunk(31, {4, 4}),
-                                   marker(4), flicw::raw_chunk(0, {}), flicw::raw_chunk(17, Bytes(4097, 0)),
-                                   marker(5)}));
+         for (size_t i = 0; i + 6 <= stamp.size(); i += 97) stamp[i + 4] = 4;  // looks like COLOR_256 headers
+         f.add_frame(
+             flicw::frame({flicw::pstamp(stamp), marker(1), flicw::raw_chunk(5, Bytes(5000, 4)), marker(2),
+                           flicw::raw_chunk(14, Bytes(7, 4)), marker(3), flicw::raw_chunk(31, {4, 4}), marker(4),
+                           flicw::raw_chunk(0, {}), flicw::raw_chunk(17, Bytes(4097, 0)), marker(5)}));
          return f.bytes();
      },
-     {1, 2, 3, 4, 5}, {}, 1},
+     {1, 2, 3, 4, 5},
+     {},
+     1},
     {"padding_byte_left_by_a_decoder_is_skipped",
      [] {
          auto f = flc(1);
          flicw::Chunk padded = marker(1);
-         padded.body.push_back(0x04);   // one byte the decoder does not read
+         padded.body.push_back(0x04);  // one byte the decoder does not read
          f.add_frame(flicw::frame({padded, marker(2)}));
          return f.bytes();
      },
-     {1, 2}, {}, 1},
+     {1, 2},
+     {},
+     1},
     {"frame_surplus_skipped_before_the_next_frame",
      [] {
          auto f = flc(2);
@@ -359,7 +365,9 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({marker(2)}));
          return f.bytes();
      },
-     {1, 2}, {}, 2},
+     {1, 2},
+     {},
+     2},
     {"frame_of_any_type_is_walked",
      [] {
          auto f = flc(2);
@@ -367,7 +375,9 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({marker(2)}, 0x0000));
          return f.bytes();
      },
-     {1, 2}, {}, 2},
+     {1, 2},
+     {},
+     2},
     {"frame_of_65535_bytes",
      [] {
          auto f = flc(2);
@@ -377,7 +387,9 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({marker(2)}));
          return f.bytes();
      },
-     {1, 2}, {}, 2},
+     {1, 2},
+     {},
+     2},
     {"frame_without_sub_chunks_still_ends",
      [] {
          auto f = flc(3);
@@ -386,7 +398,9 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::Frame{});
          return f.bytes();
      },
-     {2}, {}, 3},
+     {2},
+     {},
+     3},
     {"frame_count_reached_leaves_the_ring_frame_unread",
      [] {
          auto f = flc(1);
@@ -394,23 +408,29 @@ const WalkCase walk_cases[] = {
          f.add_ring_frame(flicw::frame({marker(2)}));
          return f.bytes();
      },
-     {1}, {2}, 1},
+     {1},
+     {2},
+     1},
     {"file_ends_before_the_frame_count",
      [] {
          auto f = flc(9);
          f.add_frame(flicw::frame({marker(1)}));
          return f.bytes();
      },
-     {1}, {}, 1},
+     {1},
+     {},
+     1},
     {"file_ends_inside_a_frame",
      [] {
          auto f = flc(3);
          flicw::Frame cut = flicw::frame({marker(1), marker(2)});
-         cut.chunk_count = 40;   // the rest read as type FFFFh at the end of the data
+         cut.chunk_count = 40;  // the rest read as type FFFFh at the end of the data
          f.add_frame(cut);
          return f.bytes();
      },
-     {1, 2}, {}, 1},
+     {1, 2},
+     {},
+     1},
     // Mended: rests below 0 skip nothing; the walk goes on where it stands.
     {"sub_chunk_smaller_than_its_header",
      [] {
@@ -418,16 +438,20 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({flicw::raw_chunk(31, {}, 0), marker(1), flicw::raw_chunk(5, {}, 2), marker(2)}));
          return f.bytes();
      },
-     {1, 2}, {}, 1},
+     {1, 2},
+     {},
+     1},
     {"decoder_reads_past_its_chunk",
      [] {
          auto f = flc(1);
          flicw::Chunk short_palette = marker(1);
-         short_palette.size = 8;   // only the packet count is inside
+         short_palette.size = 8;  // only the packet count is inside
          f.add_frame(flicw::frame({short_palette, marker(2)}));
          return f.bytes();
      },
-     {1, 2}, {}, 1},
+     {1, 2},
+     {},
+     1},
     {"frame_smaller_than_its_header",
      [] {
          auto f = flc(2);
@@ -437,7 +461,9 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({marker(2)}));
          return f.bytes();
      },
-     {1, 2}, {}, 2},
+     {1, 2},
+     {},
+     2},
     {"sub_chunks_larger_than_their_frame",
      [] {
          auto f = flc(2);
@@ -447,7 +473,9 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({marker(2)}));
          return f.bytes();
      },
-     {1, 2, 3}, {}, 2},
+     {1, 2, 3},
+     {},
+     2},
     {"prefix_smaller_than_its_header",
      [] {
          auto f = flc(2);
@@ -455,7 +483,9 @@ const WalkCase walk_cases[] = {
          f.add_frame(flicw::frame({marker(1)}));
          return f.bytes();
      },
-     {1}, {}, 2},
+     {1},
+     {},
+     2},
 };
 
 class Walk : public ::testing::TestWithParam<WalkCase> {};

@@ -21,13 +21,13 @@ constexpr uint16_t prefix_type = 0xF100;
 
 struct Sample {
     std::string name;
-    bool pillow;   // ffmpeg refuses it
+    bool pillow;  // ffmpeg refuses it
 };
 
 struct Played {
     int status = -1;
     bool cut_off = false;
-    std::vector<std::vector<uint8_t>> frames;   // the frame area at each frame end
+    std::vector<std::vector<uint8_t>> frames;  // the frame area at each frame end
     std::vector<std::array<pc::Rgb, 256>> palettes;
 };
 
@@ -94,9 +94,9 @@ TEST_P(RealSample, EveryFrameMatchesAnIndependentDecoder) {
         auto diff = std::mismatch(got.begin(), got.end(), area.begin());
         if (diff.first != got.end()) {
             const size_t at = diff.first - got.begin();
-            ADD_FAILURE() << sample.name << " frame " << reference_index - 1 << ": first difference at ("
-                          << at % width << ", " << at / width << "): shown " << int(*diff.first)
-                          << ", reference " << int(*diff.second);
+            ADD_FAILURE() << sample.name << " frame " << reference_index - 1 << ": first difference at (" << at % width
+                          << ", " << at / width << "): shown " << int(*diff.first) << ", reference "
+                          << int(*diff.second);
             break;
         }
         // Colours of the indices in use agree within the 6-bit DAC's precision.
@@ -111,8 +111,8 @@ TEST_P(RealSample, EveryFrameMatchesAnIndependentDecoder) {
         }
         ++compared;
     }
-    std::printf("[ compared ] %s: %zu frames of %zu shown (%zu decoded by the reference)\n",
-                sample.name.c_str(), compared, played.frames.size(), reference->size());
+    std::printf("[ compared ] %s: %zu frames of %zu shown (%zu decoded by the reference)\n", sample.name.c_str(),
+                compared, played.frames.size(), reference->size());
     EXPECT_GT(compared, 0u);
 }
 
@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Shared, RealSample,
                                            Sample{"pillow_hopper_palette_chunk_second.fli", true}),
                          [](const auto& info) {
                              std::string n = info.param.name;
-                             std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             std::replace_if(
+                                 n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return n;
                          });
 

@@ -48,13 +48,13 @@ std::vector<std::string> restore_mode_sets(const fixture::RunResult& r) {
 enum Path { bios, bios_rom_font, mono_graphics, none };
 
 struct StartMode {
-    uint8_t bios_mode;           // the mode the PC is started in
+    uint8_t bios_mode;  // the mode the PC is started in
     Path path;
-    const char* restore_al;      // the INT 10h 00h of the restore ("" for none)
-    uint8_t bda_mode_after;      // 0040:0049 at the end
+    const char* restore_al;  // the INT 10h 00h of the restore ("" for none)
+    uint8_t bda_mode_after;  // 0040:0049 at the end
     pc::Adapter shown;
     int width, height;
-    bool text;                   // a restored text mode: ESC[2J on standard output
+    bool text;  // a restored text mode: ESC[2J on standard output
 };
 
 constexpr pc::Adapter vga = pc::Adapter::vga;
@@ -69,8 +69,8 @@ const StartMode start_modes[] = {
     {0x05, bios_rom_font, "05", 0x05, vga, 320, 200, false},
     {0x06, bios_rom_font, "06", 0x06, vga, 640, 200, false},
     {0x07, bios, "07", 0x07, mono, 720, 350, true},
-    {0x08, none, "", 0x13, vga, 320, 200, false},          // playback's mode 20 stays
-    {0x09, bios_rom_font, "09", 0x13, vga, 320, 200, false}, // a mode this BIOS lacks: nothing changes
+    {0x08, none, "", 0x13, vga, 320, 200, false},             // playback's mode 20 stays
+    {0x09, bios_rom_font, "09", 0x13, vga, 320, 200, false},  // a mode this BIOS lacks: nothing changes
     {0x0A, none, "", 0x13, vga, 320, 200, false},
     {0x0B, mono_graphics, "", 0x07, mono, 720, 348, false},
     {0x0C, mono_graphics, "", 0x07, mono, 720, 348, false},
@@ -81,7 +81,7 @@ const StartMode start_modes[] = {
     {0x11, bios, "11", 0x11, vga, 640, 480, false},
     {0x12, bios, "12", 0x12, vga, 640, 480, false},
     {0x13, bios, "13", 0x13, vga, 320, 200, false},
-    {0x54, bios, "00", 0x00, vga, 360, 400, false},         // the extended path: BIOS mode 00h
+    {0x54, bios, "00", 0x00, vga, 360, 400, false},  // the extended path: BIOS mode 00h
 };
 
 class RestoreFromStartMode : public testing::TestWithParam<StartMode> {};
@@ -124,12 +124,11 @@ TEST_P(RestoreFromStartMode, LeavesTheDisplayAsTheRestoredModeHasIt) {
     EXPECT_EQ(f.result.trace.find(" 0720 x"), std::string::npos) << "standard output is redirected: no erase";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStartMode, RestoreFromStartMode, testing::ValuesIn(start_modes),
-                         [](const auto& info) {
-                             std::ostringstream name;
-                             name << "bios" << std::hex << int(info.param.bios_mode);
-                             return name.str();
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryStartMode, RestoreFromStartMode, testing::ValuesIn(start_modes), [](const auto& info) {
+    std::ostringstream name;
+    name << "bios" << std::hex << int(info.param.bios_mode);
+    return name.str();
+});
 
 TEST(RestoreTo12h, RegistersAreTheStandardOnesAndSetResetFillsEveryPlane) {
     Finished f = run_from(0x12);
@@ -139,11 +138,10 @@ TEST(RestoreTo12h, RegistersAreTheStandardOnesAndSetResetFillsEveryPlane) {
     EXPECT_EQ(v.misc_output, 0xE3);
     EXPECT_EQ(std::vector<uint8_t>(v.seq.begin(), v.seq.begin() + 5),
               (std::vector<uint8_t>{0x03, 0x01, 0x0F, 0x00, 0x06}));
-    const std::vector<uint8_t> crtc = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00, 0x40,
-                                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEA, 0x8C, 0xDF, 0x28,
-                                       0x00, 0xE7, 0x04, 0xE3, 0xFF};
+    const std::vector<uint8_t> crtc = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00, 0x40, 0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0x00, 0xEA, 0x8C, 0xDF, 0x28, 0x00, 0xE7, 0x04, 0xE3, 0xFF};
     std::vector<uint8_t> crtc_now(v.crtc.begin(), v.crtc.begin() + 0x19);
-    crtc_now[0x11] |= 0x80;   // the protect bit: either way is a standard value
+    crtc_now[0x11] |= 0x80;  // the protect bit: either way is a standard value
     EXPECT_EQ(crtc_now, crtc);
     // The completion has switched set/reset on for all planes (GC 01h).
     EXPECT_EQ(std::vector<uint8_t>(v.gc.begin(), v.gc.end()),
@@ -156,10 +154,10 @@ TEST(RestoreTo12h, RegistersAreTheStandardOnesAndSetResetFillsEveryPlane) {
     EXPECT_EQ(v.dac[9], (std::array<uint8_t, 3>{21, 21, 63}));
 
     m.vga.latch = {0xAA, 0xAA, 0xAA, 0xAA};
-    pc::store8(m, 0xA0000 + 100, 0x5A);   // the set/reset value (0) wins over the CPU byte
+    pc::store8(m, 0xA0000 + 100, 0x5A);  // the set/reset value (0) wins over the CPU byte
     for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(v.planes[size_t(plane)][100], 0x00) << plane;
     pc::port_write8(m, 0x3CE, 0x00);
-    pc::port_write8(m, 0x3CF, 0x05);      // set/reset: planes 0 and 2
+    pc::port_write8(m, 0x3CF, 0x05);  // set/reset: planes 0 and 2
     pc::store8(m, 0xA0000 + 101, 0x5A);
     const uint8_t expected[4] = {0xFF, 0x00, 0xFF, 0x00};
     for (int plane = 0; plane < 4; ++plane) {

@@ -26,12 +26,12 @@ struct Landing {
 
 struct StoreCase {
     const char* name;
-    uint16_t row;          // located row
-    int advances;          // advance_row calls after locating
+    uint16_t row;  // located row
+    int advances;  // advance_row calls after locating
     uint16_t x;
     std::vector<uint8_t> pixels;
-    uint16_t row_address;  // expected after the advances
-    std::vector<Landing> landings;   // empty: nothing may be drawn
+    uint16_t row_address;           // expected after the advances
+    std::vector<Landing> landings;  // empty: nothing may be drawn
 };
 
 class RowStore : public ::testing::TestWithParam<StoreCase> {
@@ -95,10 +95,14 @@ TEST_P(RowStore, PixelsLandInTheirPlanesWithOneMaskWritePerPixel) {
 INSTANTIATE_TEST_SUITE_P(
     Planar256, RowStore,
     ::testing::Values(
-        StoreCase{"FourPlanesOfByte0", 0, 0, 0, {1, 2, 3, 4}, 0,
-                  {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}}},
+        StoreCase{"FourPlanesOfByte0", 0, 0, 0, {1, 2, 3, 4}, 0, {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}}},
         StoreCase{"Plane3ThenNextByte", 0, 0, 3, {5, 6}, 0, {{3, 0, 5}, {0, 1, 6}}},
-        StoreCase{"PastTheRowEndIntoTheNextRow", 10, 0, 318, {7, 8, 9, 10}, 800,
+        StoreCase{"PastTheRowEndIntoTheNextRow",
+                  10,
+                  0,
+                  318,
+                  {7, 8, 9, 10},
+                  800,
                   {{2, 879, 7}, {3, 879, 8}, {0, 880, 9}, {1, 880, 10}}},
         StoreCase{"AdvancedRows", 5, 3, 0, {11}, 640, {{0, 640, 11}}},
         StoreCase{"LastRowDrawn", 199, 0, 1, {12}, 15920, {{1, 15920, 12}}},

@@ -36,16 +36,26 @@ uint16_t ascii(char c) { return uint16_t(uint8_t(c)); }
 // ---- keys ----
 
 TEST(ControlKeys, OnlyTheControlKeysAreTaken) {
-    struct Case { uint16_t key; std::optional<Control> control; };
+    struct Case {
+        uint16_t key;
+        std::optional<Control> control;
+    };
     const Case cases[] = {
-        {ascii('p'), Control::pause_toggle}, {ascii('P'), Control::pause_toggle},
-        {ascii('n'), Control::step},         {ascii('.'), Control::step},
-        {ascii('-'), Control::slower},       {ascii('+'), Control::faster},
-        {ascii('='), Control::faster},       {ascii('0'), Control::normal_speed},
-        {ascii('1'), Control::normal_speed}, {ascii('o'), Control::overlay_toggle},
-        {pc::keys::esc, std::nullopt},       {ascii('a'), std::nullopt},
-        {ascii('2'), std::nullopt},          {0x1C0D, std::nullopt},   // Enter
-        {0x3B00, std::nullopt},                                        // F1
+        {ascii('p'), Control::pause_toggle},
+        {ascii('P'), Control::pause_toggle},
+        {ascii('n'), Control::step},
+        {ascii('.'), Control::step},
+        {ascii('-'), Control::slower},
+        {ascii('+'), Control::faster},
+        {ascii('='), Control::faster},
+        {ascii('0'), Control::normal_speed},
+        {ascii('1'), Control::normal_speed},
+        {ascii('o'), Control::overlay_toggle},
+        {pc::keys::esc, std::nullopt},
+        {ascii('a'), std::nullopt},
+        {ascii('2'), std::nullopt},
+        {0x1C0D, std::nullopt},  // Enter
+        {0x3B00, std::nullopt},  // F1
     };
     for (const Case& c : cases) EXPECT_EQ(host::control_for_key(c.key), c.control) << std::hex << c.key;
 }
@@ -54,7 +64,7 @@ TEST(ControlKeys, OnlyTheControlKeysAreTaken) {
 
 struct StateCase {
     const char* name;
-    std::string keys;   // control keys in order; '|' is a frame end
+    std::string keys;  // control keys in order; '|' is a frame end
     bool paused;
     bool step_pending;
     double speed;
@@ -68,8 +78,10 @@ TEST_P(ControlStates, KeysLeadToState) {
     const StateCase& c = GetParam();
     host::ControlState s;
     for (char k : c.keys) {
-        if (k == '|') s.frame_end();
-        else s.apply(*host::control_for_key(ascii(k)));
+        if (k == '|')
+            s.frame_end();
+        else
+            s.apply(*host::control_for_key(ascii(k)));
     }
     EXPECT_EQ(s.paused, c.paused);
     EXPECT_EQ(s.step_pending, c.step_pending);
@@ -78,31 +90,29 @@ TEST_P(ControlStates, KeysLeadToState) {
     EXPECT_DOUBLE_EQ(s.clock_rate(), c.rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ControlStates,
-    ::testing::Values(
-        StateCase{"nothing", "", false, false, 1, false, 1},
-        StateCase{"pause", "p", true, false, 1, false, 0},
-        StateCase{"pause_resume", "pp", false, false, 1, false, 1},
-        StateCase{"step_runs_until_frame_end", "pn", false, true, 1, false, 1},
-        StateCase{"step_holds_at_frame_end", "pn|", true, false, 1, false, 0},
-        StateCase{"two_steps", "pn|n|", true, false, 1, false, 0},
-        StateCase{"frame_end_without_step", "|p|", true, false, 1, false, 0},
-        StateCase{"step_while_running_stops", "n|", true, false, 1, false, 0},
-        StateCase{"pause_cancels_step", "pnp", true, false, 1, false, 0},
-        StateCase{"resume_during_step", "pnp|p", false, false, 1, false, 1},
-        StateCase{"double", "+", false, false, 2, false, 2},
-        StateCase{"double_twice", "+=", false, false, 4, false, 4},
-        StateCase{"half", "-", false, false, 0.5, false, 0.5},
-        StateCase{"back_to_one", "++0", false, false, 1, false, 1},
-        StateCase{"one_also", "--1", false, false, 1, false, 1},
-        StateCase{"fastest", "++++++++", false, false, 16, false, 16},
-        StateCase{"slowest", "--------", false, false, 1.0 / 16, false, 1.0 / 16},
-        StateCase{"speed_kept_while_paused", "+p", true, false, 2, false, 0},
-        StateCase{"speed_back_after_pause", "+pp", false, false, 2, false, 2},
-        StateCase{"overlay", "o", false, false, 1, true, 1},
-        StateCase{"overlay_off", "oo", false, false, 1, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ControlStates,
+                         ::testing::Values(StateCase{"nothing", "", false, false, 1, false, 1},
+                                           StateCase{"pause", "p", true, false, 1, false, 0},
+                                           StateCase{"pause_resume", "pp", false, false, 1, false, 1},
+                                           StateCase{"step_runs_until_frame_end", "pn", false, true, 1, false, 1},
+                                           StateCase{"step_holds_at_frame_end", "pn|", true, false, 1, false, 0},
+                                           StateCase{"two_steps", "pn|n|", true, false, 1, false, 0},
+                                           StateCase{"frame_end_without_step", "|p|", true, false, 1, false, 0},
+                                           StateCase{"step_while_running_stops", "n|", true, false, 1, false, 0},
+                                           StateCase{"pause_cancels_step", "pnp", true, false, 1, false, 0},
+                                           StateCase{"resume_during_step", "pnp|p", false, false, 1, false, 1},
+                                           StateCase{"double", "+", false, false, 2, false, 2},
+                                           StateCase{"double_twice", "+=", false, false, 4, false, 4},
+                                           StateCase{"half", "-", false, false, 0.5, false, 0.5},
+                                           StateCase{"back_to_one", "++0", false, false, 1, false, 1},
+                                           StateCase{"one_also", "--1", false, false, 1, false, 1},
+                                           StateCase{"fastest", "++++++++", false, false, 16, false, 16},
+                                           StateCase{"slowest", "--------", false, false, 1.0 / 16, false, 1.0 / 16},
+                                           StateCase{"speed_kept_while_paused", "+p", true, false, 2, false, 0},
+                                           StateCase{"speed_back_after_pause", "+pp", false, false, 2, false, 2},
+                                           StateCase{"overlay", "o", false, false, 1, true, 1},
+                                           StateCase{"overlay_off", "oo", false, false, 1, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the clock's rate ----
 
@@ -111,13 +121,17 @@ constexpr int64_t second = 1000000000;
 TEST(ClockRate, PcTimeStaysContinuousAndScales) {
     pc::TickClock clock;
     clock.kind = pc::ClockKind::real;
-    clock.host_start_ns = clock.rate_base_ns = 5 * second;   // a fake host time line
-    struct Segment { double rate; int64_t host_ns; uint64_t pc_pit_after; };
+    clock.host_start_ns = clock.rate_base_ns = 5 * second;  // a fake host time line
+    struct Segment {
+        double rate;
+        int64_t host_ns;
+        uint64_t pc_pit_after;
+    };
     // Each segment runs 1 s of host time at its rate, from where the last ended.
     const Segment segments[] = {
         {1, 1 * second, pc::pit_hz},
         {2, 1 * second, 3 * pc::pit_hz},
-        {0, 1 * second, 3 * pc::pit_hz},   // paused: PC time stands
+        {0, 1 * second, 3 * pc::pit_hz},  // paused: PC time stands
         {0.5, 1 * second, 3 * pc::pit_hz + pc::pit_hz / 2},
         {1, 2 * second, 5 * pc::pit_hz + pc::pit_hz / 2},
     };
@@ -162,9 +176,9 @@ TEST(ClockRate, VirtualClockIgnoresHostTime) {
 // White on black: the overlay has two colours to draw with.
 flicw::Bytes palette_flic(uint16_t frames) {
     flicw::Bytes palette;
-    flicw::put16(palette, 1);                // one packet
-    flicw::put8(palette, 0);                 // skip none
-    flicw::put8(palette, 2);                 // two colours
+    flicw::put16(palette, 1);  // one packet
+    flicw::put8(palette, 0);   // skip none
+    flicw::put8(palette, 2);   // two colours
     flicw::put(palette, {0, 0, 0, 255, 255, 255});
     flicw::FlicFile f;
     f.header.magic = flicw::flc_magic;
@@ -177,10 +191,14 @@ flicw::Bytes palette_flic(uint16_t frames) {
 // A window stand-in: types keys at chosen pump calls and notes, at every
 // pump, the frame ends and PC time the session had reached.
 struct ScriptedDisplay : host::Display {
-    std::map<int, char> script;   // pump call (from 1) -> key
+    std::map<int, char> script;  // pump call (from 1) -> key
     const host::SessionHost* session = nullptr;
     int pumps = 0;
-    struct Seen { uint32_t frame_ends; uint64_t pit; bool paused; };
+    struct Seen {
+        uint32_t frame_ends;
+        uint64_t pit;
+        bool paused;
+    };
     std::vector<Seen> seen;
     pc::Picture last_shown;
 
@@ -224,8 +242,7 @@ struct SessionRun {
         CountingLink link(session);
         fixture::ScopedCurrentDirectory cd(dir.path());
         testing::internal::CaptureStdout();
-        status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", "1"}, fixture::virtual_clock_config(), &link,
-                             nullptr);
+        status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", "1"}, fixture::virtual_clock_config(), &link, nullptr);
         key_reads = link.key_reads;
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(outputs.finish().empty());
@@ -240,7 +257,7 @@ TEST(SessionControls, PauseHoldsTimeAndFramesAndStepGoesOneFrame) {
     ASSERT_EQ(r.status, 0);
     const auto& seen = r.display.seen;
     ASSERT_GE(seen.size(), 14u);
-    for (int i = 2; i < 8; ++i) {   // pumps 3..8: held
+    for (int i = 2; i < 8; ++i) {  // pumps 3..8: held
         EXPECT_TRUE(seen[i].paused) << i;
         EXPECT_EQ(seen[i].frame_ends, seen[2].frame_ends) << i;
         EXPECT_EQ(seen[i].pit, seen[2].pit) << i;
@@ -256,10 +273,13 @@ TEST(SessionControls, PauseHoldsTimeAndFramesAndStepGoesOneFrame) {
 }
 
 TEST(SessionControls, ControlKeysNeverReachThePc) {
-    struct Case { std::map<int, char> script; int key_reads; };
+    struct Case {
+        std::map<int, char> script;
+        int key_reads;
+    };
     const Case cases[] = {
         {{{1, '+'}, {2, 'o'}, {3, '-'}, {4, '0'}, {5, 'o'}}, 0},
-        {{{1, '='}, {2, 'a'}, {3, '1'}}, 1},   // the one key for the program gets through
+        {{{1, '='}, {2, 'a'}, {3, '1'}}, 1},  // the one key for the program gets through
     };
     for (const Case& c : cases) {
         SessionRun r;
@@ -327,7 +347,7 @@ TEST(Speed, EightTimesTheSpeedKeepsPaceThroughRetraceWaits) {
     dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
     flicw::FlicFile f;
     f.header.magic = flicw::flc_magic;
-    f.header.speed = 70;   // one tick a frame
+    f.header.speed = 70;  // one tick a frame
     for (int i = 0; i < 32; ++i) {
         std::vector<flicw::Rgb> palette(256, flicw::Rgb{uint8_t(i * 8), 0, uint8_t(255 - i * 8)});
         f.add_frame(flicw::frame({flicw::color_256_full(palette)}));

@@ -39,8 +39,8 @@ Finished run_from(uint8_t start_mode, ConsoleKind console) {
 struct ConsoleCase {
     uint8_t mode;
     ConsoleKind console;
-    int column_after;             // row is 0 in every case
-    const char* erase_line;       // the folded trace line of erase_page, or ""
+    int column_after;        // row is 0 in every case
+    const char* erase_line;  // the folded trace line of erase_page, or ""
 };
 
 const ConsoleCase console_cases[] = {

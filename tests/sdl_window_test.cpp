@@ -44,16 +44,15 @@ TEST_P(WindowScaleTest, LargestThatFits) {
     EXPECT_EQ(host::shown_size(c.picture, scale, c.crt_aspect), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Areas, WindowScaleTest,
-    testing::Values(
-        // 320x200 on a 4:3 screen: each pixel 1.2 times as tall as wide.
-        ScaleCase{"crt_1280x1024", {320, 200}, true, {1280, 1024}, 4, {1280, 960}},
-        ScaleCase{"crt_height_bound", {320, 200}, true, {1920, 1040}, 4, {1280, 960}},
-        ScaleCase{"square_height_bound", {320, 200}, false, {1920, 1040}, 5, {1600, 1000}},
-        ScaleCase{"text_mode_crt", {720, 400}, true, {1920, 1080}, 2, {1440, 1080}},
-        ScaleCase{"never_below_one", {320, 200}, true, {100, 100}, 1, {320, 240}}),
-    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Areas, WindowScaleTest,
+                         testing::Values(
+                             // 320x200 on a 4:3 screen: each pixel 1.2 times as tall as wide.
+                             ScaleCase{"crt_1280x1024", {320, 200}, true, {1280, 1024}, 4, {1280, 960}},
+                             ScaleCase{"crt_height_bound", {320, 200}, true, {1920, 1040}, 4, {1280, 960}},
+                             ScaleCase{"square_height_bound", {320, 200}, false, {1920, 1040}, 5, {1600, 1000}},
+                             ScaleCase{"text_mode_crt", {720, 400}, true, {1920, 1080}, 2, {1440, 1080}},
+                             ScaleCase{"never_below_one", {320, 200}, true, {100, 100}, 1, {320, 240}}),
+                         [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 struct PlaceCase {
     const char* name;
@@ -102,7 +101,7 @@ std::vector<uint32_t> read_output(SDL_Surface* surface) {
                                 SDL_PIXELFORMAT_ARGB8888, pixels.data(), surface->w * 4),
               0)
         << SDL_GetError();
-    for (uint32_t& p : pixels) p |= 0xFF000000u;   // an XRGB surface leaves the top byte open
+    for (uint32_t& p : pixels) p |= 0xFF000000u;  // an XRGB surface leaves the top byte open
     return pixels;
 }
 
@@ -174,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PictureViewTest,
 // output row shows one picture row where the picture has bands of rows.
 TEST_F(SoftwareOutput, CrtStretchKeepsColumnsAndRowBands) {
     open({128, 96});
-    pc::Picture picture;   // 64 x 40 in bands of 10 rows; each column its own colour
+    pc::Picture picture;  // 64 x 40 in bands of 10 rows; each column its own colour
     picture.width = 64;
     picture.height = 40;
     for (int y = 0; y < 40; ++y) {
@@ -206,9 +205,9 @@ TEST_F(SoftwareOutput, RedrawsOnlyWhatChanged) {
     // 3.75 target rows a picture row.
     struct Change {
         const char* name;
-        int first_row, end_row;   // picture rows changed
-        bool palette;             // a palette entry changed
-        int min_rows, max_rows;   // target rows redrawn
+        int first_row, end_row;  // picture rows changed
+        bool palette;            // a palette entry changed
+        int min_rows, max_rows;  // target rows redrawn
     };
     for (Change c : {Change{"one_row", 7, 8, false, 3, 6}, Change{"first_and_last_rows", 0, 20, false, 75, 75},
                      Change{"nothing", 0, 0, false, 0, 0}, Change{"palette", 0, 0, true, 75, 75}}) {
@@ -307,7 +306,7 @@ TEST_P(WindowKeyTest, TypesTheBiosWord) {
     open();
     if (!window) GTEST_SKIP() << "SDL cannot open a window: " << SDL_GetError();
     fixture::InputRecorder sink;
-    window->pump_input(sink);   // whatever the window itself queued on opening
+    window->pump_input(sink);  // whatever the window itself queued on opening
     sink = {};
     SDL_Event e = key_event(c.sym, c.mod);
     SDL_PushEvent(&e);
@@ -316,28 +315,29 @@ TEST_P(WindowKeyTest, TypesTheBiosWord) {
     EXPECT_EQ(sink.quit_requests, c.quit_requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WindowKeyTest,
-    testing::Values(WindowKeyCase{"letter", SDLK_a, KMOD_NONE, {0x1E61}},
-                    WindowKeyCase{"capital_with_shift", SDLK_a, KMOD_LSHIFT, {0x1E41}},
-                    WindowKeyCase{"capital_with_caps_lock", SDLK_q, KMOD_CAPS, {0x1051}},
-                    WindowKeyCase{"digit", SDLK_7, KMOD_NONE, {0x0837}},
-                    WindowKeyCase{"shifted_digit", SDLK_7, KMOD_RSHIFT, {0x0826}},
-                    WindowKeyCase{"escape", SDLK_ESCAPE, KMOD_NONE, {0x011B}},
-                    WindowKeyCase{"enter", SDLK_RETURN, KMOD_NONE, {0x1C0D}},
-                    WindowKeyCase{"space", SDLK_SPACE, KMOD_NONE, {0x3920}},
-                    WindowKeyCase{"tab", SDLK_TAB, KMOD_NONE, {0x0F09}},
-                    WindowKeyCase{"backspace", SDLK_BACKSPACE, KMOD_NONE, {0x0E08}},
-                    WindowKeyCase{"up", SDLK_UP, KMOD_NONE, {0x4800}},
-                    WindowKeyCase{"left", SDLK_LEFT, KMOD_NONE, {0x4B00}},
-                    WindowKeyCase{"f1", SDLK_F1, KMOD_NONE, {0x3B00}},
-                    WindowKeyCase{"f10", SDLK_F10, KMOD_NONE, {0x4400}},
-                    WindowKeyCase{"f12", SDLK_F12, KMOD_NONE, {0x8600}},
-                    WindowKeyCase{"f11_is_full_screen", SDLK_F11, KMOD_NONE, {}},
-                    WindowKeyCase{"alt_enter_is_full_screen", SDLK_RETURN, KMOD_LALT, {}},
-                    WindowKeyCase{"shift_alone", SDLK_LSHIFT, KMOD_LSHIFT, {}},
-                    WindowKeyCase{"ctrl_c_is_a_quit_request", SDLK_c, KMOD_LCTRL, {}, 1}),
-    [](const testing::TestParamInfo<WindowKeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
+                         testing::Values(WindowKeyCase{"letter", SDLK_a, KMOD_NONE, {0x1E61}},
+                                         WindowKeyCase{"capital_with_shift", SDLK_a, KMOD_LSHIFT, {0x1E41}},
+                                         WindowKeyCase{"capital_with_caps_lock", SDLK_q, KMOD_CAPS, {0x1051}},
+                                         WindowKeyCase{"digit", SDLK_7, KMOD_NONE, {0x0837}},
+                                         WindowKeyCase{"shifted_digit", SDLK_7, KMOD_RSHIFT, {0x0826}},
+                                         WindowKeyCase{"escape", SDLK_ESCAPE, KMOD_NONE, {0x011B}},
+                                         WindowKeyCase{"enter", SDLK_RETURN, KMOD_NONE, {0x1C0D}},
+                                         WindowKeyCase{"space", SDLK_SPACE, KMOD_NONE, {0x3920}},
+                                         WindowKeyCase{"tab", SDLK_TAB, KMOD_NONE, {0x0F09}},
+                                         WindowKeyCase{"backspace", SDLK_BACKSPACE, KMOD_NONE, {0x0E08}},
+                                         WindowKeyCase{"up", SDLK_UP, KMOD_NONE, {0x4800}},
+                                         WindowKeyCase{"left", SDLK_LEFT, KMOD_NONE, {0x4B00}},
+                                         WindowKeyCase{"f1", SDLK_F1, KMOD_NONE, {0x3B00}},
+                                         WindowKeyCase{"f10", SDLK_F10, KMOD_NONE, {0x4400}},
+                                         WindowKeyCase{"f12", SDLK_F12, KMOD_NONE, {0x8600}},
+                                         WindowKeyCase{"f11_is_full_screen", SDLK_F11, KMOD_NONE, {}},
+                                         WindowKeyCase{"alt_enter_is_full_screen", SDLK_RETURN, KMOD_LALT, {}},
+                                         WindowKeyCase{"shift_alone", SDLK_LSHIFT, KMOD_LSHIFT, {}},
+                                         WindowKeyCase{"ctrl_c_is_a_quit_request", SDLK_c, KMOD_LCTRL, {}, 1}),
+                         [](const testing::TestParamInfo<WindowKeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(OffscreenWindow, ClosingIsAQuitRequest) {
     open();
@@ -366,7 +366,7 @@ TEST_F(OffscreenWindow, WaitingSleeps) {
     if (!window) GTEST_SKIP() << "SDL cannot open a window: " << SDL_GetError();
     for (double rate : {1.0, 2.0, 0.5}) {
         SCOPED_TRACE("clock rate " + std::to_string(rate));
-        pc::Config config;   // real clock, the start-up text mode
+        pc::Config config;  // real clock, the start-up text mode
         pc::install_machine(config);
         pc::Machine& m = pc::machine();
         pc::set_clock_rate(m, rate);
@@ -377,9 +377,9 @@ TEST_F(OffscreenWindow, WaitingSleeps) {
         double cpu = process_cpu_seconds() - cpu_before;
         uint64_t now = pc::pc_time_pit(m);
         EXPECT_LE(now, deadline + pc::pit_hz / 100);
-        EXPECT_GE(now + uint64_t(pc::pit_hz / 200 * rate), deadline);   // left at most the last moments to the PC
+        EXPECT_GE(now + uint64_t(pc::pit_hz / 200 * rate), deadline);  // left at most the last moments to the PC
         EXPECT_LT(cpu, 0.15);
-        EXPECT_GT(window->size().width, 0);   // the picture was presented
+        EXPECT_GT(window->size().width, 0);  // the picture was presented
     }
 }
 

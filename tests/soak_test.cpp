@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct Sample {
-    double seconds = 0;        // wall time since the start
-    long rss_kib = 0;          // VmRSS
-    long descriptors = 0;      // entries of /proc/PID/fd
+    double seconds = 0;    // wall time since the start
+    long rss_kib = 0;      // VmRSS
+    long descriptors = 0;  // entries of /proc/PID/fd
 };
 
 bool read_sample(int pid, Sample& s) {
@@ -41,8 +41,8 @@ bool read_sample(int pid, Sample& s) {
         if (line.rfind("VmRSS:", 0) == 0) s.rss_kib = std::atol(line.c_str() + 6);
     std::error_code ec;
     s.descriptors = 0;
-    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
         ++s.descriptors;
     return s.rss_kib >= 0 && !ec;
 }
@@ -66,8 +66,8 @@ TEST(Soak, AnHourOfTheDemoUntilEscKeepsMemoryAndDescriptorsLevel) {
     dir.write("demo.flc", flicw::make_demo_flc());
     fixture::ChildSetup setup;
     setup.dir = dir.path();
-    setup.args = {"--display=none", "--clock=virtual", "--keys=esc@" + std::to_string(virtual_seconds) + "s",
-                  "--hash=frames.hash", "demo.flc", "0"};
+    setup.args = {"--display=none",     "--clock=virtual", "--keys=esc@" + std::to_string(virtual_seconds) + "s",
+                  "--hash=frames.hash", "demo.flc",        "0"};
     if (sanitized()) {
         // Freed memory kept back to catch use after free would read as
         // growth: none is kept for this run.
@@ -94,7 +94,7 @@ TEST(Soak, AnHourOfTheDemoUntilEscKeepsMemoryAndDescriptorsLevel) {
     const Sample& end = samples.back();
     long most_rss = 0;
     for (const Sample& s : samples) most_rss = std::max(most_rss, s.rss_kib);
-    long frames = -1;   // lines after the format header
+    long frames = -1;  // lines after the format header
     {
         std::ifstream hashes(dir.file("frames.hash"));
         std::string line;
@@ -102,10 +102,11 @@ TEST(Soak, AnHourOfTheDemoUntilEscKeepsMemoryAndDescriptorsLevel) {
         while (std::getline(hashes, line)) frames += line.empty() || line[0] == '#' ? 0 : 1;
     }
     const long frames_per_pass = 220;
-    std::printf("soak: %ld s of virtual time in %.1f s; %ld frame ends, %ld passes; VmRSS %ld KiB settled, "
-                "%ld KiB at the end, %ld KiB at most; %ld descriptors settled, %ld at the end; %zu samples\n",
-                virtual_seconds, wall, frames, frames / frames_per_pass, settled.rss_kib, end.rss_kib, most_rss,
-                settled.descriptors, end.descriptors, samples.size());
+    std::printf(
+        "soak: %ld s of virtual time in %.1f s; %ld frame ends, %ld passes; VmRSS %ld KiB settled, "
+        "%ld KiB at the end, %ld KiB at most; %ld descriptors settled, %ld at the end; %zu samples\n",
+        virtual_seconds, wall, frames, frames / frames_per_pass, settled.rss_kib, end.rss_kib, most_rss,
+        settled.descriptors, end.descriptors, samples.size());
     RecordProperty("frames", std::to_string(frames));
     RecordProperty("rss_settled_kib", std::to_string(settled.rss_kib));
     RecordProperty("rss_end_kib", std::to_string(end.rss_kib));

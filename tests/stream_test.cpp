@@ -105,7 +105,7 @@ TEST_F(Stream, WordCutByTheEndOfTheFileGetsFFhAsItsHighByte) {
 TEST_F(Stream, ReadErrorCountsAsTheEndOfTheData) {
     open_file(1000);
     const uint16_t real = FlicStream.file;
-    FlicStream.file = 0xFF;   // no such handle: DOS sets carry
+    FlicStream.file = 0xFF;  // no such handle: DOS sets carry
     EXPECT_EQ(refill_buffer(), 0);
     EXPECT_EQ(FlicStream.bytes_left, 0);
     EXPECT_TRUE(FlicStream.data_ended);
@@ -139,10 +139,10 @@ TEST_F(Stream, RewindAfterTheEndOfTheDataReadsAgain) {
 struct SkipCase {
     const char* name;
     uint32_t file_length;
-    uint32_t fetched_first;   // bytes fetched before the skip (the first loads the buffer)
+    uint32_t fetched_first;  // bytes fetched before the skip (the first loads the buffer)
     uint32_t n;
-    int loads;                // reads the skip makes
-    uint16_t bytes_left;      // after the skip
+    int loads;            // reads the skip makes
+    uint16_t bytes_left;  // after the skip
     bool ends_data;
 };
 void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }

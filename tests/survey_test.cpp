@@ -144,7 +144,7 @@ void expect_walk_of_a_run(const Bytes& file) {
 struct WarningCase {
     const char* name;
     std::function<Bytes()> file;
-    Codes codes;             // exactly the kinds of finding expected
+    Codes codes;  // exactly the kinds of finding expected
     size_t frames_walked;
     host::PassEnd end;
 };
@@ -180,63 +180,83 @@ INSTANTIATE_TEST_SUITE_P(
                         g.add_prefix(Bytes(20, 0)).add_frame(empty_frame()).add_frame(empty_frame());
                         return g.bytes();
                     },
-                    {"prefix"}, 3, PassEnd::frame_count},
+                    {"prefix"},
+                    3,
+                    PassEnd::frame_count},
         WarningCase{"ring_frame_left_unread",
                     [] { return clean_file().add_ring_frame(empty_frame()).bytes(); },
-                    {"ring_frame"}, 2, PassEnd::frame_count},
+                    {"ring_frame"},
+                    2,
+                    PassEnd::frame_count},
         WarningCase{"frame_count_zero_walks_to_the_end",
                     [] {
                         flicw::FlicFile f = clean_file();
                         f.header.frames = 0;
                         return f.add_frame(empty_frame()).bytes();
                     },
-                    {"frame_count_zero"}, 3, PassEnd::end_of_data},
+                    {"frame_count_zero"},
+                    3,
+                    PassEnd::end_of_data},
         WarningCase{"header_size_disagrees_with_the_file",
                     [] {
                         flicw::FlicFile f = clean_file();
                         f.header.file_size = 99999;
                         return f.bytes();
                     },
-                    {"size_field"}, 2, PassEnd::frame_count},
+                    {"size_field"},
+                    2,
+                    PassEnd::frame_count},
         WarningCase{"frame_runs_past_the_end",
                     [] {
                         flicw::Frame last = empty_frame();
                         last.size = 40;
                         return clean_file().add_frame(last).bytes();
                     },
-                    {"frame_past_end"}, 3, PassEnd::frame_count},
+                    {"frame_past_end"},
+                    3,
+                    PassEnd::frame_count},
         WarningCase{"chunk_smaller_than_its_header",
                     [] {
                         flicw::Frame last = flicw::frame({flicw::raw_chunk(flicw::chunk_type::pstamp, {}, 2)});
                         return clean_file().add_frame(last).bytes();
                     },
-                    {"chunk_too_small"}, 3, PassEnd::frame_count},
-        WarningCase{"wider_than_the_screen",
-                    [] { return clean_file(400, 8).bytes(); }, {"wide"}, 2, PassEnd::frame_count},
-        WarningCase{"taller_than_the_screen",
-                    [] { return clean_file(16, 240).bytes(); }, {"tall"}, 2, PassEnd::frame_count},
+                    {"chunk_too_small"},
+                    3,
+                    PassEnd::frame_count},
+        WarningCase{
+            "wider_than_the_screen", [] { return clean_file(400, 8).bytes(); }, {"wide"}, 2, PassEnd::frame_count},
+        WarningCase{
+            "taller_than_the_screen", [] { return clean_file(16, 240).bytes(); }, {"tall"}, 2, PassEnd::frame_count},
         WarningCase{"data_after_the_walked_frames",
                     [] { return clean_file().add_raw(Bytes(10, 0x55)).bytes(); },
-                    {"data_past_end"}, 2, PassEnd::frame_count},
+                    {"data_past_end"},
+                    2,
+                    PassEnd::frame_count},
         WarningCase{"chunk_type_without_decoder",
                     [] {
                         return clean_file().add_frame(flicw::frame({flicw::raw_chunk(5, {1, 2, 3})})).bytes();
                     },
-                    {"unknown_chunk"}, 3, PassEnd::frame_count},
+                    {"unknown_chunk"},
+                    3,
+                    PassEnd::frame_count},
         WarningCase{"not_a_flic",
                     [] {
                         flicw::FlicFile f = clean_file();
                         f.header.magic = 0x1234;
                         return f.bytes();
                     },
-                    {"not_a_flic"}, 0, PassEnd::refused},
+                    {"not_a_flic"},
+                    0,
+                    PassEnd::refused},
         WarningCase{"header_counts_more_frames_than_there_are",
                     [] {
                         flicw::FlicFile f = clean_file();
                         f.header.frames = 5;
                         return f.bytes();
                     },
-                    {"frames_missing"}, 2, PassEnd::end_of_data},
+                    {"frames_missing"},
+                    2,
+                    PassEnd::end_of_data},
         WarningCase{"decoder_reads_past_its_chunk",
                     [] {
                         // Two palette packets announced, one written: the
@@ -249,47 +269,64 @@ INSTANTIATE_TEST_SUITE_P(
                         f.header.frames = 2;
                         return f.bytes();
                     },
-                    {"decoder_overrun", "frame_moved"}, 2, PassEnd::frame_count},
+                    {"decoder_overrun", "frame_moved"},
+                    2,
+                    PassEnd::frame_count},
         WarningCase{"sub_chunks_larger_than_their_frame",
                     [] {
                         flicw::Frame first = flicw::frame({flicw::black()});
                         first.size = 16;
                         return clean_file().add_frame(first).add_frame(empty_frame()).bytes();
                     },
-                    {"chunks_exceed_frame", "frame_moved"}, 4, PassEnd::frame_count},
+                    {"chunks_exceed_frame", "frame_moved"},
+                    4,
+                    PassEnd::frame_count},
         WarningCase{"frame_smaller_than_its_header",
                     [] {
                         flicw::Frame tiny = empty_frame();
                         tiny.size = 2;
                         return clean_file().add_frame(tiny).add_frame(empty_frame()).bytes();
                     },
-                    {"frame_too_small", "frame_moved"}, 4, PassEnd::frame_count},
+                    {"frame_too_small", "frame_moved"},
+                    4,
+                    PassEnd::frame_count},
         WarningCase{"data_ends_inside_a_frame",
                     [] {
                         flicw::Frame last = flicw::frame({flicw::black()});
                         last.chunk_count = 3;
                         return clean_file().add_frame(last).bytes();
                     },
-                    {"data_ends_in_frame"}, 3, PassEnd::frame_count},
+                    {"data_ends_in_frame"},
+                    3,
+                    PassEnd::frame_count},
         WarningCase{"frame_type_neither_frame_nor_prefix",
                     [] { return clean_file().add_frame(flicw::frame({}, 0x1234)).bytes(); },
-                    {"unknown_frame_type"}, 3, PassEnd::frame_count},
+                    {"unknown_frame_type"},
+                    3,
+                    PassEnd::frame_count},
         WarningCase{"flc_first_frame_offset_elsewhere",
                     [] {
                         flicw::FlicFile f = clean_file();
                         f.header.oframe1 = 999;
                         return f.bytes();
                     },
-                    {"oframe1"}, 2, PassEnd::frame_count},
-        WarningCase{"chunk_size_read_as_negative", file_with_negative_chunk_size,
-                    {"chunk_size_negative", "chunk_past_end", "chunks_exceed_frame"}, 1, PassEnd::frame_count},
+                    {"oframe1"},
+                    2,
+                    PassEnd::frame_count},
+        WarningCase{"chunk_size_read_as_negative",
+                    file_with_negative_chunk_size,
+                    {"chunk_size_negative", "chunk_past_end", "chunks_exceed_frame"},
+                    1,
+                    PassEnd::frame_count},
         WarningCase{"header_cut_short",
                     [] {
                         flicw::FlicFile f;
                         f.header.length = 64;
                         return f.bytes();
                     },
-                    {"short_header", "frame_count_zero"}, 0, PassEnd::end_of_data}),
+                    {"short_header", "frame_count_zero"},
+                    0,
+                    PassEnd::end_of_data}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The player's own positions: a chunk whose size is 2^31 or more leaves a
@@ -312,8 +349,10 @@ struct SpeedCase {
 
 TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
     const SpeedCase cases[] = {
-        {FLI_MAGIC, 3, 0},    {FLI_MAGIC, 4, 1},    {FLI_MAGIC, 70, 18},  {FLI_MAGIC, 65535, 17027},
-        {FLC_MAGIC, 54, 0},   {FLC_MAGIC, 55, 1},   {FLC_MAGIC, 110, 2},  {FLC_MAGIC, 1000, 18},
+        {FLI_MAGIC, 3, 0},           {FLI_MAGIC, 4, 1},
+        {FLI_MAGIC, 70, 18},         {FLI_MAGIC, 65535, 17027},
+        {FLC_MAGIC, 54, 0},          {FLC_MAGIC, 55, 1},
+        {FLC_MAGIC, 110, 2},         {FLC_MAGIC, 1000, 18},
         {FLC_MAGIC, 3604479, 65535}, {FLC_MAGIC, 0xFFFFFFFF, 65535},
     };
     for (const SpeedCase& c : cases) {
@@ -321,8 +360,8 @@ TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
         f.header.magic = c.magic;
         f.header.speed = c.speed;
         f.add_frame(empty_frame());
-        EXPECT_EQ(host::inspect_flic(f.bytes()).ticks_per_frame, c.ticks) << std::hex << c.magic << " " << std::dec
-                                                                          << c.speed;
+        EXPECT_EQ(host::inspect_flic(f.bytes()).ticks_per_frame, c.ticks)
+            << std::hex << c.magic << " " << std::dec << c.speed;
     }
 }
 
@@ -336,7 +375,8 @@ std::vector<std::string> walked_samples() { return fixture::files_under(fixture:
 
 std::string sample_test_name(const std::string& path) {
     std::string n = std::filesystem::relative(path, fixture::shared_samples_dir()).string();
-    std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return n;
 }
 
@@ -348,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(walke
 TEST(InfoCommand, DescribesEverySharedSample) {
     const std::vector<std::string> files = fixture::files_under(fixture::shared_samples_dir());
     ASSERT_FALSE(files.empty());
-    fixture::TempDir dir;   // no CHUNK.NFO: --info does not need it
+    fixture::TempDir dir;  // no CHUNK.NFO: --info does not need it
     for (const std::string& path : files) {
         const fixture::BinaryRun text = fixture::run_binary(dir.path(), "--info " + fixture::shell_quote(path));
         EXPECT_EQ(text.status, 0) << path << ": " << text.err;
@@ -369,7 +409,8 @@ TEST(InfoCommand, JsonIsValidForEverySharedSample) {
     std::string reports, expected;
     const std::vector<std::string> files = fixture::files_under(fixture::shared_samples_dir());
     for (size_t i = 0; i < files.size(); ++i) {
-        const fixture::BinaryRun run = fixture::run_binary(dir.path(), "--info --json " + fixture::shell_quote(files[i]));
+        const fixture::BinaryRun run =
+            fixture::run_binary(dir.path(), "--info --json " + fixture::shell_quote(files[i]));
         const std::string name = "report" + std::to_string(i) + ".json";
         dir.write(name, run.out);
         reports += " " + fixture::shell_quote(dir.file(name).string());

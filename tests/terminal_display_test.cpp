@@ -41,19 +41,18 @@ TEST_P(TerminalLayoutTest, FitsAndCentres) {
     EXPECT_EQ(host::fit_terminal(c.picture_width, c.picture_height, c.columns, c.rows, c.crt_aspect), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, TerminalLayoutTest,
-    testing::Values(
-        // 24 rows hold 48 pixel rows; 4:3 of that is 64 columns.
-        LayoutCase{"height_bound_crt", 320, 200, 80, 24, true, {8, 0, 64, 48}},
-        // A tall terminal: the width bounds, the picture sits in the middle.
-        LayoutCase{"width_bound_crt", 320, 200, 80, 100, true, {0, 35, 80, 60}},
-        // Square pixels keep 320:200 = 1.6.
-        LayoutCase{"height_bound_square", 320, 200, 80, 24, false, {2, 0, 76, 48}},
-        // Text mode pictures take the same 4:3 screen.
-        LayoutCase{"text_mode_crt", 720, 400, 200, 50, true, {33, 0, 133, 100}},
-        LayoutCase{"no_room", 320, 200, 0, 24, true, {0, 0, 0, 0}}),
-    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, TerminalLayoutTest,
+                         testing::Values(
+                             // 24 rows hold 48 pixel rows; 4:3 of that is 64 columns.
+                             LayoutCase{"height_bound_crt", 320, 200, 80, 24, true, {8, 0, 64, 48}},
+                             // A tall terminal: the width bounds, the picture sits in the middle.
+                             LayoutCase{"width_bound_crt", 320, 200, 80, 100, true, {0, 35, 80, 60}},
+                             // Square pixels keep 320:200 = 1.6.
+                             LayoutCase{"height_bound_square", 320, 200, 80, 24, false, {2, 0, 76, 48}},
+                             // Text mode pictures take the same 4:3 screen.
+                             LayoutCase{"text_mode_crt", 720, 400, 200, 50, true, {33, 0, 133, 100}},
+                             LayoutCase{"no_room", 320, 200, 0, 24, true, {0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- canvas
 
@@ -84,7 +83,7 @@ struct OneToOneCanvas : testing::Test {
 TEST_F(OneToOneCanvas, FirstDrawClearsAndFillsEveryCell) {
     std::string out = canvas.draw(picture);
     EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
-    EXPECT_EQ(count_of(out, "\xE2\x96\x80"), 16u);   // 8 x 2 cells, each two colours
+    EXPECT_EQ(count_of(out, "\xE2\x96\x80"), 16u);  // 8 x 2 cells, each two colours
 }
 
 TEST_F(OneToOneCanvas, UnchangedPictureWritesNothing) {
@@ -104,7 +103,7 @@ TEST_F(OneToOneCanvas, TwoPixelsOfOneCellRedrawThatCellOnly) {
 
 TEST_F(OneToOneCanvas, PaletteChangeRedrawsOnlyCellsOfThatColour) {
     canvas.draw(picture);
-    picture.palette[9] = {1, 2, 3};   // pixel (1, 1): the lower half of cell row 1, column 2
+    picture.palette[9] = {1, 2, 3};  // pixel (1, 1): the lower half of cell row 1, column 2
     std::string out = canvas.draw(picture);
     EXPECT_EQ(count_of(out, "\xE2\x96\x80"), 1u);
     EXPECT_NE(out.find("\x1b[1;2H"), std::string::npos);
@@ -121,7 +120,7 @@ TEST_F(OneToOneCanvas, ResizeRedrawsEverything) {
 
 // Bytes as they arrive: at a host time, or a read that found nothing.
 struct KeyStep {
-    const char* bytes;   // nullptr: an empty read
+    const char* bytes;  // nullptr: an empty read
     int64_t at_ms;
 };
 
@@ -140,8 +139,10 @@ TEST_P(TerminalKeyTest, Decodes) {
     fixture::InputRecorder sink;
     for (const KeyStep& step : c.steps) {
         int64_t now = step.at_ms * 1'000'000;
-        if (step.bytes) decoder.feed(step.bytes, now, sink);
-        else decoder.idle(now, sink);
+        if (step.bytes)
+            decoder.feed(step.bytes, now, sink);
+        else
+            decoder.idle(now, sink);
     }
     EXPECT_EQ(sink.keys, c.keys);
     EXPECT_EQ(sink.quit_requests, c.quit_requests);
@@ -212,8 +213,8 @@ enum class ExitPath { destructor, exit_call, sigterm, sighup };
 struct ExitCase {
     const char* name;
     ExitPath path;
-    bool program_output_follows;   // the held standard output is written after the terminal is back
-    int signal_number;             // the child's death, 0: a normal exit
+    bool program_output_follows;  // the held standard output is written after the terminal is back
+    int signal_number;            // the child's death, 0: a normal exit
 };
 
 class TerminalGivenBackTest : public testing::TestWithParam<ExitCase> {};
@@ -276,13 +277,12 @@ TEST_P(TerminalGivenBackTest, RestoresModeAndScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, TerminalGivenBackTest,
-    testing::Values(ExitCase{"destructor", ExitPath::destructor, true, 0},
-                    ExitCase{"exit_call", ExitPath::exit_call, true, 0},
-                    ExitCase{"sigterm", ExitPath::sigterm, false, SIGTERM},
-                    ExitCase{"sighup", ExitPath::sighup, false, SIGHUP}),
-    [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, TerminalGivenBackTest,
+                         testing::Values(ExitCase{"destructor", ExitPath::destructor, true, 0},
+                                         ExitCase{"exit_call", ExitPath::exit_call, true, 0},
+                                         ExitCase{"sigterm", ExitPath::sigterm, false, SIGTERM},
+                                         ExitCase{"sighup", ExitPath::sighup, false, SIGHUP}),
+                         [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalSessionTest, NoticesANewSize) {
     PseudoTerminal pty;
@@ -296,7 +296,7 @@ TEST(TerminalSessionTest, NoticesANewSize) {
         winsize ws{};
         ws.ws_col = 123;
         ws.ws_row = 45;
-        ioctl(STDOUT_FILENO, TIOCSWINSZ, &ws);   // the kernel sends SIGWINCH
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH
         bool noticed = session->take_resize() && !session->take_resize();
         host::TerminalSize size = session->size();
         session.reset();

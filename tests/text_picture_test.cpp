@@ -52,8 +52,7 @@ pc::Picture picture_now() {
 uint8_t at(const pc::Picture& p, int x, int y) { return p.pixels[size_t(y) * size_t(p.width) + size_t(x)]; }
 
 // The cell's 9x16 dots as the character generator should draw them.
-void expect_cell(const pc::Picture& p, int row, int col, uint8_t code, uint8_t fg, uint8_t bg,
-                 bool ninth_repeats) {
+void expect_cell(const pc::Picture& p, int row, int col, uint8_t code, uint8_t fg, uint8_t bg, bool ninth_repeats) {
     for (int line = 0; line < 16; ++line) {
         const uint8_t bits = pc::font_8x16[code][line];
         for (int dot = 0; dot < 9; ++dot) {
@@ -67,8 +66,8 @@ void expect_cell(const pc::Picture& p, int row, int col, uint8_t code, uint8_t f
 TEST(VgaTextPicture, CharactersAttributesAndTheNinthColumn) {
     pc::Machine& m = power_on(0x03);
     pc::bios_load_text_font(m, 16);
-    put_cell(0xB800, 80, 2, 5, 'A', 0x1E);    // yellow on blue
-    put_cell(0xB800, 80, 2, 6, 0xC4, 0x1E);   // line graphics: the ninth dot repeats
+    put_cell(0xB800, 80, 2, 5, 'A', 0x1E);   // yellow on blue
+    put_cell(0xB800, 80, 2, 6, 0xC4, 0x1E);  // line graphics: the ninth dot repeats
     put_cell(0xB800, 80, 2, 7, 0xB1, 0x4F);
     pc::Picture p = picture_now();
     ASSERT_EQ(p.width, 720);
@@ -81,14 +80,17 @@ TEST(VgaTextPicture, CharactersAttributesAndTheNinthColumn) {
 }
 
 TEST(VgaTextPicture, BlinkBitIsBlinkOrBackgroundIntensity) {
-    struct Case { bool blink; uint8_t background; };
+    struct Case {
+        bool blink;
+        uint8_t background;
+    };
     for (const Case c : {Case{true, 0x01}, Case{false, 0x39}}) {
         pc::Machine& m = power_on(0x03);
         pc::bios_load_text_font(m, 16);
-        pc::port_read8(m, 0x3DA);                  // attribute flip-flop to "index"
-        pc::port_write8(m, 0x3C0, 0x30);           // mode control, display keeps the palette
+        pc::port_read8(m, 0x3DA);         // attribute flip-flop to "index"
+        pc::port_write8(m, 0x3C0, 0x30);  // mode control, display keeps the palette
         pc::port_write8(m, 0x3C0, c.blink ? 0x0C : 0x04);
-        put_cell(0xB800, 80, 0, 0, 0xDB, 0x9F);   // full block, blinking / bright background
+        put_cell(0xB800, 80, 0, 0, 0xDB, 0x9F);  // full block, blinking / bright background
         put_cell(0xB800, 80, 0, 1, ' ', 0x9F);
         pc::Picture p = picture_now();
         EXPECT_EQ(at(p, 3, 5), 0x3F) << "frozen blink shows the character";
@@ -97,7 +99,12 @@ TEST(VgaTextPicture, BlinkBitIsBlinkOrBackgroundIntensity) {
 }
 
 TEST(VgaTextPicture, GeometryFollowsTheRegisters) {
-    struct Case { uint8_t mode; int width; int height; int columns; };
+    struct Case {
+        uint8_t mode;
+        int width;
+        int height;
+        int columns;
+    };
     for (const Case c : {Case{0x01, 360, 400, 40}, Case{0x03, 720, 400, 80}}) {
         pc::Machine& m = power_on(c.mode);
         pc::bios_load_text_font(m, 16);
@@ -144,7 +151,12 @@ TEST(VgaTextPicture, CursorFromTheCrtcAndHiddenByCursorStartBit5) {
 }
 
 TEST(ConsolePowerOn, TextModesShowThePromptAndTheCommandLine) {
-    struct Case { uint8_t mode; uint16_t segment; int columns; uint16_t crtc; };
+    struct Case {
+        uint8_t mode;
+        uint16_t segment;
+        int columns;
+        uint16_t crtc;
+    };
     for (const Case c : {Case{0x03, 0xB800, 80, 0x3D4}, Case{0x01, 0xB800, 40, 0x3D4}, Case{0x07, 0xB000, 80, 0x3B4}}) {
         pc::Machine& m = power_on(c.mode, ConsoleKind::redirected, "FLICPLAY X.FLC 1");
         EXPECT_EQ(row_text(c.segment, c.columns, 0, 20), "C:\\>FLICPLAY X.FLC 1");
@@ -169,7 +181,7 @@ TEST(ConsolePowerOn, ThePromptIsVisibleInThePicture) {
 struct OutputCase {
     ConsoleKind console;
     std::string bytes;
-    std::string row0;     // the first cells of row 0 afterwards
+    std::string row0;  // the first cells of row 0 afterwards
     int cursor_row, cursor_column;
 };
 
@@ -185,7 +197,8 @@ TEST(ConsoleOutput, WhatEachConsoleMakesOfTheBytes) {
         {ConsoleKind::plain, "a\r\nb", "a       ", 1, 1},
     };
     for (const OutputCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "console " << int(c.console) << " bytes " << testing::PrintToString(c.bytes));
+        SCOPED_TRACE(testing::Message() << "console " << int(c.console) << " bytes "
+                                        << testing::PrintToString(c.bytes));
         pc::Machine& m = power_on(0x03, c.console, "T");
         if (c.console != ConsoleKind::redirected) pc::clear_text_page(m);
         std::string out;

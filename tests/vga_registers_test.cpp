@@ -39,7 +39,7 @@ TEST(VgaIndexPorts, ReadBackTheIndexAndTheRegisterItSelects) {
     struct Case {
         uint16_t port;
         uint8_t index;
-        uint8_t data;   // the register's value in mode 13h
+        uint8_t data;  // the register's value in mode 13h
     };
     for (Case c : {Case{0x3C4, 0x04, 0x0E}, Case{0x3D4, 0x09, 0x41}, Case{0x3CE, 0x05, 0x40}}) {
         pc::out8(c.port, c.index);
@@ -51,7 +51,7 @@ TEST(VgaIndexPorts, ReadBackTheIndexAndTheRegisterItSelects) {
     pc::out8(0x3C0, 0x30);
     EXPECT_EQ(pc::in8(0x3C0), 0x30);
     EXPECT_EQ(pc::in8(0x3C1), 0x41);
-    EXPECT_EQ(pc::in8(0x3CC), 0x63);   // misc output
+    EXPECT_EQ(pc::in8(0x3CC), 0x63);  // misc output
 }
 
 TEST(VgaCrtcProtect, Bit7OfIndex11hGuardsIndices0To7ExceptLineCompareBit8) {
@@ -61,7 +61,7 @@ TEST(VgaCrtcProtect, Bit7OfIndex11hGuardsIndices0To7ExceptLineCompareBit8) {
     for (uint8_t index = 0; index <= 7; ++index) pc::out16(0x3D4, uint16_t(index | 0x00 << 8));
     for (uint8_t index = 0; index <= 6; ++index) EXPECT_EQ(crtc(index), before[index]) << int(index);
     EXPECT_EQ(crtc(7), before[7] & ~0x10) << "only LC8 follows the write";
-    pc::out16(0x3D4, 0x2012);   // 12h is not protected
+    pc::out16(0x3D4, 0x2012);  // 12h is not protected
     EXPECT_EQ(crtc(0x12), 0x20);
 
     pc::out8(0x3D4, 0x11);
@@ -75,11 +75,11 @@ TEST(VgaCrtcProtect, Bit7OfIndex11hGuardsIndices0To7ExceptLineCompareBit8) {
 TEST(VgaAttributeController, FlipFlopAlternatesAndAStatusReadResetsIt) {
     pc_in_mode(0x13);
     pc::in8(0x3DA);
-    pc::out8(0x3C0, 0x01);   // index 01h
-    pc::out8(0x3C0, 0x2A);   // its data
-    pc::out8(0x3C0, 0x02);   // index again
-    pc::in8(0x3DA);          // a status read in the middle: back to "index"
-    pc::out8(0x3C0, 0x03);   // so this is an index, not data for 02h
+    pc::out8(0x3C0, 0x01);  // index 01h
+    pc::out8(0x3C0, 0x2A);  // its data
+    pc::out8(0x3C0, 0x02);  // index again
+    pc::in8(0x3DA);         // a status read in the middle: back to "index"
+    pc::out8(0x3C0, 0x03);  // so this is an index, not data for 02h
     pc::out8(0x3C0, 0x15);
     pc::out8(0x3C0, 0x20);
     EXPECT_EQ(vga().ac[0x01], 0x2A);
@@ -113,7 +113,7 @@ TEST(VgaInputStatus, UnderTheVirtualClockAFirstPollSeesRetraceAndFurtherPollsTog
     std::vector<int> bits;
     for (int i = 0; i < 4; ++i) bits.push_back(pc::in8(0x3DA) & 0x08);
     EXPECT_EQ(bits, (std::vector<int>{8, 0, 8, 0}));
-    pc::out8(0x3C8, 0);   // any other access: the next poll starts afresh
+    pc::out8(0x3C8, 0);  // any other access: the next poll starts afresh
     EXPECT_EQ(pc::in8(0x3DA) & 0x09, 0x09);
     // Both kinds of wait loop end, and time stands still meanwhile.
     uint64_t before = pc::pc_time_pit(pc::machine());
@@ -157,10 +157,10 @@ TEST(VgaTiming, RefreshAndRetraceFollowTheTimingRegisters) {
 
 struct WriteCase {
     const char* name;
-    std::vector<std::pair<uint8_t, uint8_t>> gc;   // graphics controller index, value
+    std::vector<std::pair<uint8_t, uint8_t>> gc;  // graphics controller index, value
     uint8_t map_mask;
     uint8_t cpu;
-    std::array<uint8_t, 4> expect;                 // planes 0-3 at the address
+    std::array<uint8_t, 4> expect;  // planes 0-3 at the address
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
@@ -186,16 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, VgaWritePath,
     ::testing::Values(
         WriteCase{"Mode0MapMaskOnly", {}, 0x05, 0xA5, {0xA5, 0x00, 0xA5, 0x00}},
-        WriteCase{"Mode0SetResetOnEnabledPlanes", {{0x00, 0x0A}, {0x01, 0x03}}, 0x0F, 0xA5,
-                  {0x00, 0xFF, 0xA5, 0xA5}},
+        WriteCase{"Mode0SetResetOnEnabledPlanes", {{0x00, 0x0A}, {0x01, 0x03}}, 0x0F, 0xA5, {0x00, 0xFF, 0xA5, 0xA5}},
         WriteCase{"Mode0BitMaskKeepsLatchBits", {{0x08, 0xF0}}, 0x0F, 0x00, {0x0F, 0x00, 0x03, 0x0C}},
         WriteCase{"Mode0RotateThenXor", {{0x03, 0x1C}}, 0x0F, 0x01, {0x1F, 0xE0, 0x23, 0xDC}},
         WriteCase{"Mode0AndWithLatch", {{0x03, 0x08}}, 0x0F, 0x3C, {0x0C, 0x30, 0x30, 0x0C}},
         WriteCase{"Mode1CopiesLatches", {{0x05, 0x01}}, 0x0F, 0x00, {0x0F, 0xF0, 0x33, 0xCC}},
-        WriteCase{"Mode2ExpandsColourUnderBitMask", {{0x05, 0x02}, {0x08, 0x81}}, 0x0F, 0x05,
-                  {0x8F, 0x70, 0xB3, 0x4C}},
-        WriteCase{"Mode3CpuByteMasksSetResetColour", {{0x05, 0x03}, {0x00, 0x06}}, 0x0F, 0xF0,
-                  {0x0F, 0xF0, 0xF3, 0x0C}}),
+        WriteCase{"Mode2ExpandsColourUnderBitMask", {{0x05, 0x02}, {0x08, 0x81}}, 0x0F, 0x05, {0x8F, 0x70, 0xB3, 0x4C}},
+        WriteCase{
+            "Mode3CpuByteMasksSetResetColour", {{0x05, 0x03}, {0x00, 0x06}}, 0x0F, 0xF0, {0x0F, 0xF0, 0xF3, 0x0C}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VgaReadPath, ReadMapSelectAndColourCompare) {
@@ -212,7 +210,7 @@ TEST(VgaReadPath, ReadMapSelectAndColourCompare) {
     pc::out16(0x3CE, 0x0302);
     pc::out16(0x3CE, 0x0F07);
     EXPECT_EQ(pc::read8(0xA000, 0x10), 0x0C);
-    pc::out16(0x3CE, 0x0307);   // planes 2 and 3 do not count
+    pc::out16(0x3CE, 0x0307);  // planes 2 and 3 do not count
     EXPECT_EQ(pc::read8(0xA000, 0x10), 0x0F);
 }
 
@@ -233,8 +231,8 @@ TEST(VgaAddressing, ChainFourAndOddEvenPickPlaneAndPlaneAddress) {
             for (uint32_t a = 0; a < 0x10000; ++a) {
                 bool here = p == c.plane && a == c.address;
                 if ((vga().planes[p][a] == 0x5A) != here) {
-                    ADD_FAILURE() << "mode " << int(c.mode) << " offset " << c.offset << ": plane " << p
-                                  << " address " << a;
+                    ADD_FAILURE() << "mode " << int(c.mode) << " offset " << c.offset << ": plane " << p << " address "
+                                  << a;
                 }
             }
         }

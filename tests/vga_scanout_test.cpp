@@ -49,8 +49,13 @@ void unchained(int lines, bool unlock = true) {
             pc::out8(0x3D4, 0x11);
             pc::out8(0x3D5, uint8_t(pc::in8(0x3D5) & 0x7F));
         }
-        for (auto [index, value] : {std::pair{0x06, 0x0D}, {0x07, 0x3E}, {0x10, 0xEA}, {0x11, 0xAC},
-                                    {0x12, 0xDF}, {0x15, 0xE7}, {0x16, 0x06}}) {
+        for (auto [index, value] : {std::pair{0x06, 0x0D},
+                                    {0x07, 0x3E},
+                                    {0x10, 0xEA},
+                                    {0x11, 0xAC},
+                                    {0x12, 0xDF},
+                                    {0x15, 0xE7},
+                                    {0x16, 0x06}}) {
             crtc(uint8_t(index), uint8_t(value));
         }
     }
@@ -72,9 +77,7 @@ void fill_planes() {
     }
 }
 
-uint8_t plane_byte(int plane, uint32_t address) {
-    return pc::machine().vga.planes[plane][address & 0xFFFF];
-}
+uint8_t plane_byte(int plane, uint32_t address) { return pc::machine().vga.planes[plane][address & 0xFFFF]; }
 
 // ---- geometry ----
 
@@ -99,21 +102,20 @@ TEST_P(VgaGeometry, ComesFromTheRegisters) {
     EXPECT_NEAR(pc::refresh_rate(pc::machine()), c.hz, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, VgaGeometry,
-    ::testing::Values(
-        GeometryCase{"Mode13hChained", [] { pc_in_mode(0x13); }, 320, 200, 70.09},
-        GeometryCase{"Unchained200", [] { unchained(200); }, 320, 200, 70.09},
-        GeometryCase{"Unchained400", [] { unchained(400); }, 320, 400, 70.09},
-        GeometryCase{"Unchained240", [] { unchained(240); }, 320, 240, 59.71},
-        GeometryCase{"Unchained480", [] { unchained(480); }, 320, 480, 59.71},
-        GeometryCase{"Mode12h", [] { pc_in_mode(0x12); }, 640, 480, 59.94},
-        GeometryCase{"Mode10h", [] { pc_in_mode(0x10); }, 640, 350, 70.09},
-        GeometryCase{"Mode0Dh", [] { pc_in_mode(0x0D); }, 320, 200, 70.09},
-        GeometryCase{"Mode04hInterleaved", [] { pc_in_mode(0x04); }, 320, 200, 70.09},
-        GeometryCase{"Mode06h", [] { pc_in_mode(0x06); }, 640, 200, 70.09},
-        GeometryCase{"Mode03hText", [] { pc_in_mode(0x03); }, 720, 400, 70.09}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, VgaGeometry,
+                         ::testing::Values(GeometryCase{"Mode13hChained", [] { pc_in_mode(0x13); }, 320, 200, 70.09},
+                                           GeometryCase{"Unchained200", [] { unchained(200); }, 320, 200, 70.09},
+                                           GeometryCase{"Unchained400", [] { unchained(400); }, 320, 400, 70.09},
+                                           GeometryCase{"Unchained240", [] { unchained(240); }, 320, 240, 59.71},
+                                           GeometryCase{"Unchained480", [] { unchained(480); }, 320, 480, 59.71},
+                                           GeometryCase{"Mode12h", [] { pc_in_mode(0x12); }, 640, 480, 59.94},
+                                           GeometryCase{"Mode10h", [] { pc_in_mode(0x10); }, 640, 350, 70.09},
+                                           GeometryCase{"Mode0Dh", [] { pc_in_mode(0x0D); }, 320, 200, 70.09},
+                                           GeometryCase{"Mode04hInterleaved", [] { pc_in_mode(0x04); }, 320, 200,
+                                                        70.09},
+                                           GeometryCase{"Mode06h", [] { pc_in_mode(0x06); }, 640, 200, 70.09},
+                                           GeometryCase{"Mode03hText", [] { pc_in_mode(0x03); }, 720, 400, 70.09}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- pixels written by the CPU, found by the scanout ----
 
@@ -164,11 +166,11 @@ TEST(VgaPixelPlacement, UnchainedModesShowPlaneXAnd3AtRowTimes80PlusXOver4) {
 
 TEST(VgaPixelPlacement, PlanarSixteenColoursGoThroughTheAttributePalette) {
     pc_in_mode(0x12);
-    pc::out16(0x3CE, 0x0205);   // write mode 2: CPU bits 0-3 are the colour
+    pc::out16(0x3CE, 0x0205);  // write mode 2: CPU bits 0-3 are the colour
     for_each_pattern_pixel([](int x, int y, uint8_t v) {
         pc::out16(0x3CE, uint16_t(0x08 | (0x80 >> (x & 7)) << 8));
         auto offset = uint16_t(y * 80 + x / 8);
-        pc::read8(0xA000, offset);   // latches keep the neighbours
+        pc::read8(0xA000, offset);  // latches keep the neighbours
         pc::write8(0xA000, offset, uint8_t(v & 0x0F));
     });
     constexpr uint8_t palette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
@@ -192,7 +194,7 @@ TEST(VgaPixelPlacement, CgaFourColourRowsInterleaveEvenAndOdd) {
 
 struct MisprogrammedCase {
     const char* name;
-    std::function<void()> setup;             // runs after the planes are filled
+    std::function<void()> setup;  // runs after the planes are filled
     int width, height;
     std::function<uint8_t(int x, int y)> shown;
 };
@@ -224,37 +226,40 @@ uint8_t unchained_pixel(int x, int y) { return plane_byte(x & 3, uint32_t(y * 80
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VgaMisprogrammed,
-    ::testing::Values(
-        MisprogrammedCase{"ProgrammedRight", [] {}, 320, 200, unchained_pixel},
-        MisprogrammedCase{"DoublewordLeftOnAfterUnchaining", [] { crtc(0x14, 0x40); }, 320, 200,
-                          // Each fetch reads address 4 * MA: only every 4th byte shows.
-                          [](int x, int y) {
-                              uint32_t ma = uint32_t(y * 80 + x / 4) & 0xFFFF;
-                              return plane_byte(x & 3, (ma << 2) | ((ma >> 12) & 3));
-                          }},
-        MisprogrammedCase{"StartAddressOneRowOn", [] { crtc(0x0C, 0x00); crtc(0x0D, 80); }, 320, 200,
-                          [](int x, int y) { return unchained_pixel(x, y + 1); }},
-        MisprogrammedCase{"OffsetDoubled", [] { crtc(0x13, 80); }, 320, 200,
-                          [](int x, int y) { return plane_byte(x & 3, uint32_t(y * 160 + x / 4)); }},
-        MisprogrammedCase{"DacMaskLowNibble", [] { pc::out8(0x3C6, 0x0F); }, 320, 200,
-                          [](int x, int y) { return uint8_t(unchained_pixel(x, y) & 0x0F); }},
-        MisprogrammedCase{"PaletteAddressSourceLeftZero",
-                          [] {
-                              pc::in8(0x3DA);
-                              pc::out8(0x3C0, 0x11);   // overscan, and no bit 5
-                              pc::out8(0x3C0, 0x05);
-                          },
-                          320, 200, [](int, int) { return uint8_t(0x05); }},
-        MisprogrammedCase{"ScreenOff", [] { seq(0x01, 0x21); }, 320, 200,
-                          [](int, int) { return uint8_t(0x00); }},
-        MisprogrammedCase{"ProtectLeftOnFor480Lines",
-                          [] {
-                              // The 480-line timing without unlocking: 06h and 07h keep
-                              // the 449-line frame, so display end (480) is never reached.
-                              unchained(240, false);
-                              fill_planes();
-                          },
-                          320, 224, unchained_pixel}),
+    ::testing::Values(MisprogrammedCase{"ProgrammedRight", [] {}, 320, 200, unchained_pixel},
+                      MisprogrammedCase{"DoublewordLeftOnAfterUnchaining", [] { crtc(0x14, 0x40); }, 320, 200,
+                                        // Each fetch reads address 4 * MA: only every 4th byte shows.
+                                        [](int x, int y) {
+                                            uint32_t ma = uint32_t(y * 80 + x / 4) & 0xFFFF;
+                                            return plane_byte(x & 3, (ma << 2) | ((ma >> 12) & 3));
+                                        }},
+                      MisprogrammedCase{"StartAddressOneRowOn",
+                                        [] {
+                                            crtc(0x0C, 0x00);
+                                            crtc(0x0D, 80);
+                                        },
+                                        320, 200, [](int x, int y) { return unchained_pixel(x, y + 1); }},
+                      MisprogrammedCase{"OffsetDoubled", [] { crtc(0x13, 80); }, 320, 200,
+                                        [](int x, int y) { return plane_byte(x & 3, uint32_t(y * 160 + x / 4)); }},
+                      MisprogrammedCase{"DacMaskLowNibble", [] { pc::out8(0x3C6, 0x0F); }, 320, 200,
+                                        [](int x, int y) { return uint8_t(unchained_pixel(x, y) & 0x0F); }},
+                      MisprogrammedCase{"PaletteAddressSourceLeftZero",
+                                        [] {
+                                            pc::in8(0x3DA);
+                                            pc::out8(0x3C0, 0x11);  // overscan, and no bit 5
+                                            pc::out8(0x3C0, 0x05);
+                                        },
+                                        320, 200, [](int, int) { return uint8_t(0x05); }},
+                      MisprogrammedCase{"ScreenOff", [] { seq(0x01, 0x21); }, 320, 200,
+                                        [](int, int) { return uint8_t(0x00); }},
+                      MisprogrammedCase{"ProtectLeftOnFor480Lines",
+                                        [] {
+                                            // The 480-line timing without unlocking: 06h and 07h keep
+                                            // the 449-line frame, so display end (480) is never reached.
+                                            unchained(240, false);
+                                            fill_planes();
+                                        },
+                                        320, 224, unchained_pixel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VgaMisprogrammed, ProtectedTimingKeepsTheFourHundredLineFrame) {

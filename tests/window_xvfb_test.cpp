@@ -129,11 +129,11 @@ TEST_P(HeldFrameOnXvfb, ScreenshotEqualsTheSnapshotOfThatFrame) {
                         "--keys=esc@1000000p", "--snapshot=held.png", "--hash=frames.md5", "demo.flc", "0"});
     client_->type(XK_p);
     pause_for(300ms);
-    client_->type(XK_n);   // on to the next frame end, and held there
+    client_->type(XK_n);  // on to the next frame end, and held there
     pause_for(700ms);
     WindowPixels shown = screen();
     client_->type(XK_Escape);
-    client_->type(XK_p);   // on: the held keyboard poll finds the Esc
+    client_->type(XK_p);  // on: the held keyboard poll finds the Esc
     ASSERT_TRUE(child->wait(window_limit));
     ASSERT_EQ(child->exit_status(), 0) << child->err();
 
@@ -141,8 +141,13 @@ TEST_P(HeldFrameOnXvfb, ScreenshotEqualsTheSnapshotOfThatFrame) {
     ASSERT_GT(frame, 0u);
     ChildSetup again;
     again.dir = dir_.path();
-    again.args = {"--display=none", "--quiet", "--clock=virtual", "--keys=esc@" + std::to_string(frame) + "p",
-                  "--snapshot=again.png", "demo.flc", "0"};
+    again.args = {"--display=none",
+                  "--quiet",
+                  "--clock=virtual",
+                  "--keys=esc@" + std::to_string(frame) + "p",
+                  "--snapshot=again.png",
+                  "demo.flc",
+                  "0"};
     Child rerun(again);
     ASSERT_TRUE(rerun.wait(window_limit));
     ASSERT_EQ(rerun.exit_status(), 0) << rerun.err();
@@ -159,7 +164,9 @@ TEST_P(HeldFrameOnXvfb, ScreenshotEqualsTheSnapshotOfThatFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Aspects, HeldFrameOnXvfb,
                          testing::Values(HeldFrameCase{"square", doubled}, HeldFrameCase{"crt", stretched}),
-                         [](const testing::TestParamInfo<HeldFrameCase>& info) { return std::string(info.param.aspect); });
+                         [](const testing::TestParamInfo<HeldFrameCase>& info) {
+                             return std::string(info.param.aspect);
+                         });
 
 // Closing the window types Esc: the program restores the text mode and
 // clears the screen as always, and its own exit status comes back.

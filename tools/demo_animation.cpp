@@ -9,11 +9,11 @@ namespace {
 
 constexpr int W = 320;
 constexpr int H = 200;
-constexpr int cycle_colors = 192;     // indices 0..191 are cycled
-constexpr int ball_base = 224;        // 16 shades of the ball
+constexpr int cycle_colors = 192;  // indices 0..191 are cycled
+constexpr int ball_base = 224;     // 16 shades of the ball
 constexpr double pi = 3.14159265358979323846;
 
-uint8_t level(double v) {             // 0..1 to a 6-bit DAC level
+uint8_t level(double v) {  // 0..1 to a 6-bit DAC level
     if (v < 0) v = 0;
     if (v > 1) v = 1;
     return uint8_t(std::lround(v * 63));
@@ -100,7 +100,7 @@ Bytes make_demo_flc() {
     file.header.magic = flc_magic;
     file.header.width = W;
     file.header.height = H;
-    file.header.speed = 70;            // one timer tick per frame, about 18 frames a second
+    file.header.speed = 70;  // one timer tick per frame, about 18 frames a second
 
     const std::vector<Rgb> pal = base_palette(0.0);
     const Bytes scene_a = plasma();
@@ -132,7 +132,8 @@ Bytes make_demo_flc() {
             // B turns two halves in opposite directions, two packets with skips.
             if (!in_b) {
                 std::vector<Rgb> c = to_8bit(cycled(pal, k));
-                chunks.push_back(color_256({ColorPacket{0, std::vector<Rgb>(c.begin(), c.begin() + cycle_colors), {}}}));
+                chunks.push_back(
+                    color_256({ColorPacket{0, std::vector<Rgb>(c.begin(), c.begin() + cycle_colors), {}}}));
             } else {
                 std::vector<Rgb> low(96), high(96);
                 for (int i = 0; i < 96; ++i) {
@@ -156,7 +157,7 @@ Bytes make_demo_fli() {
     file.header.magic = fli_magic;
     file.header.width = W;
     file.header.height = H;
-    file.header.speed = 5;             // 5/70 s: one timer tick
+    file.header.speed = 5;  // 5/70 s: one timer tick
 
     const std::vector<Rgb> pal = base_palette(0.25);
     const Bytes scene = rings();

@@ -7,8 +7,7 @@ namespace flicw {
 
 // ---------------------------------------------------------------- palette
 
-static Chunk color_chunk(uint16_t type, const std::vector<ColorPacket>& packets,
-                         std::optional<uint16_t> packet_count) {
+static Chunk color_chunk(uint16_t type, const std::vector<ColorPacket>& packets, std::optional<uint16_t> packet_count) {
     Chunk c{type, {}, {}};
     put16(c.body, packet_count.value_or(uint16_t(packets.size())));
     for (const ColorPacket& p : packets) {
@@ -46,9 +45,7 @@ Chunk color_64_full(const std::vector<Rgb>& palette256) {
 Chunk black() { return Chunk{chunk_type::black, {}, {}}; }
 Chunk fli_copy(const Bytes& pixels) { return Chunk{chunk_type::fli_copy, pixels, {}}; }
 Chunk pstamp(const Bytes& body) { return Chunk{chunk_type::pstamp, body, {}}; }
-Chunk raw_chunk(uint16_t type, const Bytes& body, std::optional<uint32_t> size) {
-    return Chunk{type, body, size};
-}
+Chunk raw_chunk(uint16_t type, const Bytes& body, std::optional<uint32_t> size) { return Chunk{type, body, size}; }
 
 // --------------------------------------------------------------- BYTE_RUN
 
@@ -226,16 +223,14 @@ Chunk delta_flc_raw(const std::vector<FlcLine>& lines, std::optional<uint16_t> l
     return c;
 }
 
-static uint16_t pair_word(const uint8_t* row, int pair) {
-    return uint16_t(row[2 * pair] | (row[2 * pair + 1] << 8));
-}
+static uint16_t pair_word(const uint8_t* row, int pair) { return uint16_t(row[2 * pair] | (row[2 * pair + 1] << 8)); }
 
 static std::vector<FlcPacket> flc_row_packets(const uint8_t* row, const std::vector<Span>& spans) {
     std::vector<FlcPacket> packets;
-    int x = 0;   // in pixels
+    int x = 0;  // in pixels
     for (const Span& s : spans) {
         const int begin_px = 2 * s.begin;
-        skip_to(packets, x, begin_px, 254);   // even skips keep x on a pair
+        skip_to(packets, x, begin_px, 254);  // even skips keep x on a pair
         uint8_t skip = uint8_t(begin_px - x);
         int p = s.begin;
         while (p < s.end) {
@@ -282,7 +277,7 @@ Chunk delta_flc(const Bytes& prev, const Bytes& next, int width, int height) {
         }
         FlcLine line;
         while (pending_skip > 0) {
-            int n = std::min(pending_skip, 0x4000);   // the word must keep bits 15 and 14 set
+            int n = std::min(pending_skip, 0x4000);  // the word must keep bits 15 and 14 set
             line.opcodes.push_back(flc_skip_lines(uint16_t(n)));
             pending_skip -= n;
         }

@@ -15,8 +15,8 @@ using Rgb = std::array<uint8_t, 3>;
 // ---- COLOR_256 / COLOR_64 ----
 struct ColorPacket {
     uint8_t skip = 0;
-    std::vector<Rgb> colors;            // count byte = size mod 256 (256 colours: 0)
-    std::optional<uint8_t> count;       // written in place of that count byte
+    std::vector<Rgb> colors;       // count byte = size mod 256 (256 colours: 0)
+    std::optional<uint8_t> count;  // written in place of that count byte
 };
 Chunk color_256(const std::vector<ColorPacket>& packets, std::optional<uint16_t> packet_count = {});
 Chunk color_64(const std::vector<ColorPacket>& packets, std::optional<uint16_t> packet_count = {});
@@ -32,11 +32,11 @@ Chunk raw_chunk(uint16_t type, const Bytes& body, std::optional<uint32_t> size =
 
 // ---- BYTE_RUN ----
 struct ByteRunPacket {
-    int8_t count = 0;   // 0..127: `data` holds the one byte to replicate; <0: -count literal bytes
+    int8_t count = 0;  // 0..127: `data` holds the one byte to replicate; <0: -count literal bytes
     Bytes data;
 };
 struct ByteRunRow {
-    uint8_t packet_count = 0;   // the leading byte (read and ignored by players)
+    uint8_t packet_count = 0;  // the leading byte (read and ignored by players)
     std::vector<ByteRunPacket> packets;
 };
 Chunk byte_run_rows(const std::vector<ByteRunRow>& rows);
@@ -47,15 +47,14 @@ ByteRunRow encode_byte_run_row(const uint8_t* row, int width);
 // ---- DELTA_FLI ----
 struct FliPacket {
     uint8_t skip = 0;
-    int8_t count = 0;   // >0: `data` holds count literal bytes; <0: `data` holds the byte for -count pixels
+    int8_t count = 0;  // >0: `data` holds count literal bytes; <0: `data` holds the byte for -count pixels
     Bytes data;
 };
 struct FliRow {
     std::vector<FliPacket> packets;
     std::optional<uint8_t> packet_count;
 };
-Chunk delta_fli_raw(uint16_t start_line, const std::vector<FliRow>& rows,
-                    std::optional<uint16_t> line_count = {});
+Chunk delta_fli_raw(uint16_t start_line, const std::vector<FliRow>& rows, std::optional<uint16_t> line_count = {});
 // The changes from `prev` to `next`: rows from the first changed to the last
 // changed one. No change at all gives start line 0 and line count 0.
 Chunk delta_fli(const Bytes& prev, const Bytes& next, int width, int height);
@@ -63,7 +62,7 @@ Chunk delta_fli(const Bytes& prev, const Bytes& next, int width, int height);
 // ---- DELTA_FLC ----
 struct FlcPacket {
     uint8_t skip = 0;
-    int8_t count = 0;          // >0: `words` holds count words; <0: `words` holds the one word for -count pairs
+    int8_t count = 0;  // >0: `words` holds count words; <0: `words` holds the one word for -count pairs
     std::vector<uint16_t> words;
 };
 struct FlcLine {

@@ -68,8 +68,8 @@ Bytes prefix_bytes(const Bytes& body, std::optional<uint32_t> size) {
     return out;
 }
 
-Bytes header_bytes(const Header& h, uint32_t real_size, uint16_t counted_frames,
-                   uint32_t first_frame_offset, uint32_t second_frame_offset) {
+Bytes header_bytes(const Header& h, uint32_t real_size, uint16_t counted_frames, uint32_t first_frame_offset,
+                   uint32_t second_frame_offset) {
     Bytes out(128, 0);
     set32(out, 0, h.file_size.value_or(real_size));
     set16(out, 4, h.magic);

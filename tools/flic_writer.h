@@ -38,7 +38,7 @@ void put(Bytes& out, const Bytes& bytes);
 struct Chunk {
     uint16_t type = 0;
     Bytes body;
-    std::optional<uint32_t> size;   // written in place of 6 + body.size()
+    std::optional<uint32_t> size;  // written in place of 6 + body.size()
 };
 
 // A frame-level chunk: 16-byte header (size, type, sub-chunk count, 8
@@ -47,9 +47,9 @@ struct Chunk {
 struct Frame {
     uint16_t type = frame_type;
     std::vector<Chunk> chunks;
-    std::optional<uint16_t> chunk_count;   // written in place of chunks.size()
-    std::optional<uint32_t> size;          // written in place of the real size
-    Bytes reserved = Bytes(8, 0);          // as many bytes as given are written
+    std::optional<uint16_t> chunk_count;  // written in place of chunks.size()
+    std::optional<uint32_t> size;         // written in place of the real size
+    Bytes reserved = Bytes(8, 0);         // as many bytes as given are written
     Bytes tail;
 };
 
@@ -58,18 +58,18 @@ Frame frame(std::vector<Chunk> chunks, uint16_t type = frame_type);
 
 struct Header {
     uint16_t magic = flc_magic;
-    std::optional<uint16_t> frames;      // default: the frames added with add_frame
+    std::optional<uint16_t> frames;  // default: the frames added with add_frame
     uint16_t width = 320;
     uint16_t height = 200;
     uint16_t depth = 8;
     uint16_t flags = 3;
-    uint32_t speed = 0;                  // FLI: 1/70 s, 16 bits written; FLC: ms, 32 bits
-    std::optional<uint32_t> file_size;   // default: the file's real size
+    uint32_t speed = 0;                 // FLI: 1/70 s, 16 bits written; FLC: ms, 32 bits
+    std::optional<uint32_t> file_size;  // default: the file's real size
     // FLC offsets of the first and second frame; default: where they lie
     // (the frames added with add_frame, after any prefix). FLI: 0 by default.
     std::optional<uint32_t> oframe1;
     std::optional<uint32_t> oframe2;
-    std::optional<size_t> length;        // cut the 128-byte header to this many bytes
+    std::optional<size_t> length;  // cut the 128-byte header to this many bytes
 };
 
 Bytes chunk_bytes(const Chunk& chunk);
@@ -90,7 +90,7 @@ struct FlicFile {
     FlicFile& add_raw(const Bytes& bytes);
 
     Bytes bytes() const;
-    void write(const std::string& path) const;   // throws std::runtime_error on failure
+    void write(const std::string& path) const;  // throws std::runtime_error on failure
 
 private:
     struct Item {
@@ -102,9 +102,9 @@ private:
 };
 
 // The 128-byte header alone, with the given file size and frame offsets.
-Bytes header_bytes(const Header& header, uint32_t real_size, uint16_t counted_frames,
-                   uint32_t first_frame_offset, uint32_t second_frame_offset);
+Bytes header_bytes(const Header& header, uint32_t real_size, uint16_t counted_frames, uint32_t first_frame_offset,
+                   uint32_t second_frame_offset);
 
-void write_file(const std::string& path, const Bytes& bytes);   // throws std::runtime_error
+void write_file(const std::string& path, const Bytes& bytes);  // throws std::runtime_error
 
 }  // namespace flicw

@@ -20,7 +20,7 @@ constexpr uint16_t bios_data_segment = 0x0040;
 constexpr uint16_t bios_page_size = 0x004C;
 constexpr uint16_t mono_graphics_page_size = 0x8000;
 
-constexpr uint8_t unchained_memory_mode = 0x06;   // chain-4 off, odd/even off, 256 KiB
+constexpr uint8_t unchained_memory_mode = 0x06;  // chain-4 off, odd/even off, 256 KiB
 constexpr uint8_t vertical_total_480 = 0x0D;
 
 // 320x200/400 or, with the 480-line vertical total, 320x240/480; one more

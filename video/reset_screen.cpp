@@ -13,12 +13,12 @@ namespace {
 // ESC "[2J" and the '$' that ends a DOS function 09h string.
 constexpr char clear_screen_sequence[] = {0x1B, '[', '2', 'J', '$', '\0'};
 
-constexpr uint16_t blank_cell = 0x0720;   // space, light grey on black
+constexpr uint16_t blank_cell = 0x0720;  // space, light grey on black
 
 }  // namespace
 
 int16_t reset_screen() {
-    if (video_state.bytes_per_row != 0) return 0;   // not a text mode
+    if (video_state.bytes_per_row != 0) return 0;  // not a text mode
     pc::dos_display_string(clear_screen_sequence);
     pc::CursorInfo cursor = pc::video_get_cursor(video_state.bios_page);
     if (cursor.row == 0 && cursor.column == 0) return 0;

@@ -49,7 +49,7 @@ bool inside_display_window(uint16_t segment, uint16_t offset) {
 // shortcut does not apply (a trace being recorded, above all). Kept out of
 // line so that the shortcut's loop has the registers to itself.
 [[gnu::noinline]] void store_through_the_bus(pc::Machine& m, uint16_t segment, uint16_t address, uint16_t x,
-                                            uint16_t n) {
+                                             uint16_t n) {
     // The plane bit is repeated in the high nibble, so the rotation carries
     // out of bit 7 exactly when the next pixel starts a new byte address.
     uint8_t mask = uint8_t(0x11 << (x & 3));

@@ -29,21 +29,17 @@ struct IndexValue {
 // 480 scan lines out of mode 13h's 400-line timing (modes 22 and 23).
 // The value for 11h sets its protect bit again.
 constexpr IndexValue CrtcTiming480[7] = {
-    {0x06, 0x0D}, {0x07, 0x3E}, {0x10, 0xEA}, {0x11, 0xAC},
-    {0x12, 0xDF}, {0x15, 0xE7}, {0x16, 0x06},
+    {0x06, 0x0D}, {0x07, 0x3E}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF}, {0x15, 0xE7}, {0x16, 0x06},
 };
 
 // DAC 248-255, black and white in turn, in every 256-colour mode.
 constexpr uint8_t FixedDacEntries[8 * 3] = {
-    0, 0, 0, 63, 63, 63, 0, 0, 0, 63, 63, 63,
-    0, 0, 0, 63, 63, 63, 0, 0, 0, 63, 63, 63,
+    0, 0, 0, 63, 63, 63, 0, 0, 0, 63, 63, 63, 0, 0, 0, 63, 63, 63, 0, 0, 0, 63, 63, 63,
 };
 
 constexpr uint8_t StandardColors16[16 * 3] = {
-    0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42,
-    42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
-    21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63,
-    63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63,
+    0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
+    21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63,
 };
 
 // Attribute palette registers 0-15 and the overscan colour.
@@ -79,8 +75,7 @@ void clear_all_planes() {
 }
 
 void wait_for_vertical_retrace() {
-    while ((pc::in8(input_status_1) & vertical_retrace_bit) == 0) {
-    }
+    while ((pc::in8(input_status_1) & vertical_retrace_bit) == 0) {}
 }
 
 }  // namespace
@@ -91,12 +86,12 @@ int16_t set_video_mode(ModeNumber mode) {
     video_state.bios_page = 0;
     video_state.mode = uint8_t(mode);
     switch (ModeTable[uint8_t(mode)].setup) {
-        case SetupPath::setup_planar: setup_planar(); break;
-        case SetupPath::setup_bios: setup_bios(); break;
-        case SetupPath::setup_bios_rom_font: setup_bios_rom_font(); break;
-        case SetupPath::setup_mono_graphics: setup_mono_graphics(); break;
-        case SetupPath::setup_extended: setup_extended(); break;
-        case SetupPath::setup_none: return 0;
+    case SetupPath::setup_planar: setup_planar(); break;
+    case SetupPath::setup_bios: setup_bios(); break;
+    case SetupPath::setup_bios_rom_font: setup_bios_rom_font(); break;
+    case SetupPath::setup_mono_graphics: setup_mono_graphics(); break;
+    case SetupPath::setup_extended: setup_extended(); break;
+    case SetupPath::setup_none: return 0;
     }
     common_completion();
     return 0;

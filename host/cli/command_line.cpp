@@ -20,13 +20,12 @@ struct HostOption {
 // Every long option the host knows; the splitter needs to know which ones
 // consume the next argument.
 constexpr HostOption host_options[] = {
-    {"--display", true}, {"--clock", true},   {"--clock-start", true}, {"--keys", true},
-    {"--trace", true},   {"--snapshot", true}, {"--snapshot-exit", true}, {"--frames", true},
-    {"--start-mode", true}, {"--console", true}, {"--quiet", false}, {"--help", false},
-    {"--version", false},
-    {"--record", true}, {"--scale", true}, {"--aspect", true},
-    {"--info", false}, {"--json", false}, {"--hash", true}, {"--hash-indices", false},
-    {"--speed", true}, {"--overlay", false},
+    {"--display", true},    {"--clock", true},    {"--clock-start", true},   {"--keys", true},
+    {"--trace", true},      {"--snapshot", true}, {"--snapshot-exit", true}, {"--frames", true},
+    {"--start-mode", true}, {"--console", true},  {"--quiet", false},        {"--help", false},
+    {"--version", false},   {"--record", true},   {"--scale", true},         {"--aspect", true},
+    {"--info", false},      {"--json", false},    {"--hash", true},          {"--hash-indices", false},
+    {"--speed", true},      {"--overlay", false},
 };
 
 bool takes_value(std::string_view option) {
@@ -40,8 +39,10 @@ bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0]
 
 // "03", "3", "13h", "0x13": a BIOS mode number, in hexadecimal.
 bool parse_hex_mode(std::string text, uint8_t& mode) {
-    if (text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0)) text.erase(0, 2);
-    else if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
+    if (text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0))
+        text.erase(0, 2);
+    else if (!text.empty() && (text.back() == 'h' || text.back() == 'H'))
+        text.pop_back();
     if (text.empty() || text.size() > 2) return false;
     for (char c : text) {
         if (!std::isxdigit(uint8_t(c))) return false;
@@ -103,7 +104,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     CLI::App app{description, "flicplay"};
     app.formatter(std::make_shared<UsageFormatter>());
     app.footer(footer);
-    app.set_help_flag();   // handled below, so that help is a result, not an exit
+    app.set_help_flag();  // handled below, so that help is a result, not an exit
 
     std::string display = "auto", clock = "real", console, start_mode, keys_text;
     std::vector<std::string> key_lists;
@@ -162,8 +163,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             result.action = ParsedCommandLine::Action::version;
             return result;
         }
-        o.display = display == "none"     ? DisplayKind::none
-                    : display == "window" ? DisplayKind::window
+        o.display = display == "none"       ? DisplayKind::none
+                    : display == "window"   ? DisplayKind::window
                     : display == "terminal" ? DisplayKind::terminal
                                             : DisplayKind::auto_select;
         o.clock = clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
@@ -178,7 +179,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             o.keys.insert(o.keys.end(), keys.begin(), keys.end());
         }
         if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
-        if (o.hash_indices && o.hash_path.empty()) throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
+        if (o.hash_indices && o.hash_path.empty())
+            throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {
         result.action = ParsedCommandLine::Action::error;
         result.text = e.what();

@@ -10,8 +10,8 @@
 namespace host {
 
 struct SplitArguments {
-    std::vector<std::string> host;      // options and their values, for the option parser
-    std::vector<std::string> program;   // FILE, COUNT, MORE...
+    std::vector<std::string> host;     // options and their values, for the option parser
+    std::vector<std::string> program;  // FILE, COUNT, MORE...
     bool operator==(const SplitArguments&) const = default;
 };
 
@@ -24,7 +24,7 @@ struct ParsedCommandLine {
     enum class Action { run, help, version, error };
     Action action = Action::run;
     Options options;
-    std::string text;   // help text, or the one-line error
+    std::string text;  // help text, or the one-line error
 };
 
 // Parses the arguments after the command's own name.

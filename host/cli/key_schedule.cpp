@@ -44,8 +44,8 @@ bool parse_moment(std::string_view text, ScheduledKey& key) {
     std::string_view number = text.substr(0, text.size() - 1);
     if (unit == 's') {
         double seconds = 0;
-        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds,
-                                         std::chars_format::fixed);
+        auto [end, ec] =
+            std::from_chars(number.data(), number.data() + number.size(), seconds, std::chars_format::fixed);
         if (ec != std::errc() || end != number.data() + number.size()) return false;
         if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e9) return false;
         key.at = ScheduledKey::At::pit;
@@ -61,7 +61,7 @@ bool parse_moment(std::string_view text, ScheduledKey& key) {
         return true;
     }
     if (unit == 'p') {
-        if (*count == 0 || *count > UINT32_MAX) return false;   // polls count from 1
+        if (*count == 0 || *count > UINT32_MAX) return false;  // polls count from 1
         key.at = ScheduledKey::At::poll;
         key.poll = uint32_t(*count);
         return true;
@@ -103,8 +103,8 @@ std::vector<ScheduledKey> parse_key_list(std::string_view list) {
     size_t begin = 0;
     while (true) {
         size_t comma = list.find(',', begin);
-        std::string_view item = list.substr(begin, comma == std::string_view::npos ? std::string_view::npos
-                                                                                  : comma - begin);
+        std::string_view item =
+            list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
         if (item.empty()) throw KeyListError("--keys: empty item in \"" + std::string(list) + "\"");
         size_t at = item.find('@');
         std::string_view name = item.substr(0, at);
@@ -113,8 +113,7 @@ std::vector<ScheduledKey> parse_key_list(std::string_view list) {
         if (!bios) throw KeyListError("--keys: unknown key name \"" + std::string(name) + "\"");
         key.key = *bios;
         if (at != std::string_view::npos && !parse_moment(item.substr(at + 1), key)) {
-            throw KeyListError("--keys: bad time \"" + std::string(item.substr(at + 1)) +
-                               "\" (use 2.5s, 40t or 10p)");
+            throw KeyListError("--keys: bad time \"" + std::string(item.substr(at + 1)) + "\" (use 2.5s, 40t or 10p)");
         }
         keys.push_back(key);
         if (comma == std::string_view::npos) break;

@@ -14,11 +14,11 @@ enum class DisplayKind { none, auto_select, window, terminal };
 // A key typed on the PC's keyboard by the host, at a moment of the run.
 struct ScheduledKey {
     enum class At {
-        start,   // before the first keyboard-status poll
-        pit,     // once PC time (PIT clocks since power-on) reaches `pit_time`
-        poll,    // just before the `poll`-th keyboard-status poll (1-based)
+        start,  // before the first keyboard-status poll
+        pit,    // once PC time (PIT clocks since power-on) reaches `pit_time`
+        poll,   // just before the `poll`-th keyboard-status poll (1-based)
     };
-    uint16_t key = 0;       // BIOS word: scan code high, ASCII low
+    uint16_t key = 0;  // BIOS word: scan code high, ASCII low
     At at = At::start;
     uint64_t pit_time = 0;
     uint32_t poll = 0;
@@ -34,17 +34,17 @@ struct Options {
     std::optional<uint32_t> clock_start_ticks;
     std::vector<ScheduledKey> keys;
     std::string trace_path;
-    std::string snapshot_path;        // picture at the last frame end (or at exit)
-    std::string snapshot_exit_path;   // picture at exit
-    std::string frames_dir;           // one picture per frame end
+    std::string snapshot_path;       // picture at the last frame end (or at exit)
+    std::string snapshot_exit_path;  // picture at exit
+    std::string frames_dir;          // one picture per frame end
     bool quiet = false;
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;
-    std::string record_path;          // GIF of the playback (--record)
-    int scale = 0;                    // window: pixels per picture pixel; 0: the largest that fits
-    bool square_pixels = false;       // --aspect=square: no stretch to the CRT's 4:3
-    double speed = 1;                 // --speed: PC time against host time at start (real clock)
-    bool overlay = false;             // --overlay: the status overlay on from the start
+    std::string record_path;     // GIF of the playback (--record)
+    int scale = 0;               // window: pixels per picture pixel; 0: the largest that fits
+    bool square_pixels = false;  // --aspect=square: no stretch to the CRT's 4:3
+    double speed = 1;            // --speed: PC time against host time at start (real clock)
+    bool overlay = false;        // --overlay: the status overlay on from the start
 
     // Everything from the first argument that is not a host option on:
     // FILE, COUNT and whatever follows, as text.

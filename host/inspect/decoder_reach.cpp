@@ -8,7 +8,7 @@ namespace {
 
 void read_palette(FileCursor& in) {
     for (uint16_t packets = in.word(); packets != 0 && !in.at_end(); --packets) {
-        in.byte();   // skip
+        in.byte();  // skip
         const uint32_t count = in.byte();
         in.skip(3 * (count == 0 ? 256 : count));
     }
@@ -17,13 +17,13 @@ void read_palette(FileCursor& in) {
 // A DELTA_FLI or DELTA_FLC packet: skip byte, signed count, then `count`
 // units of data, or one unit repeated.
 void read_delta_packet(FileCursor& in, uint32_t unit) {
-    in.byte();   // skip
+    in.byte();  // skip
     const int8_t count = int8_t(in.byte());
     in.skip(count < 0 ? unit : uint32_t(count) * unit);
 }
 
 void read_delta_fli(FileCursor& in) {
-    in.word();   // start line
+    in.word();  // start line
     for (uint16_t lines = in.word(); lines != 0 && !in.at_end(); --lines) {
         for (uint8_t packets = in.byte(); packets != 0 && !in.at_end(); --packets) read_delta_packet(in, 1);
     }
@@ -42,7 +42,7 @@ void read_delta_flc(FileCursor& in) {
 
 void read_byte_run(FileCursor& in, uint16_t width, uint16_t height) {
     for (uint32_t row = 0; row < height && !in.at_end(); ++row) {
-        in.byte();   // the row's packet count, ignored
+        in.byte();  // the row's packet count, ignored
         // The row's width is taken as a signed 16-bit number, and every row
         // reads at least one packet.
         int32_t left = int16_t(width);
@@ -82,7 +82,7 @@ void read_as_decoder(uint16_t chunk_type, FileCursor& cursor, uint16_t width, ui
     case DELTA_FLI: read_delta_fli(cursor); break;
     case BYTE_RUN: read_byte_run(cursor, width, height); break;
     case FLI_COPY: cursor.skip(uint64_t(width) * height); break;
-    default: break;   // BLACK reads nothing, and so does every skipped type
+    default: break;  // BLACK reads nothing, and so does every skipped type
     }
 }
 

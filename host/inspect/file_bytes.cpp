@@ -15,8 +15,7 @@ bool read_file_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::
     }
     uint8_t block[65536];
     size_t n;
-    while (bytes.size() < limit &&
-           (n = std::fread(block, 1, std::min(sizeof block, limit - bytes.size()), f)) > 0) {
+    while (bytes.size() < limit && (n = std::fread(block, 1, std::min(sizeof block, limit - bytes.size()), f)) > 0) {
         bytes.insert(bytes.end(), block, block + n);
     }
     const bool failed = std::ferror(f);

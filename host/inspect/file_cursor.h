@@ -19,8 +19,8 @@ public:
     uint64_t bytes_left() const { return at_end() ? 0 : file_.size() - position_; }
 
     uint8_t byte();
-    uint16_t word();    // little-endian
-    uint32_t dword();   // little-endian
+    uint16_t word();   // little-endian
+    uint32_t dword();  // little-endian
     void skip(uint64_t n);
 
 private:

@@ -54,8 +54,9 @@ void add_header_findings(FlicReport& r) {
     }
     if (!h.is_flic()) {
         warn(r, "not_a_flic", 4,
-             "magic " + hex16(h.magic) + " is neither AF11h (FLI) nor AF12h (FLC): not a FLIC file, the player "
-             "refuses it and shows nothing");
+             "magic " + hex16(h.magic) +
+                 " is neither AF11h (FLI) nor AF12h (FLC): not a FLIC file, the player "
+                 "refuses it and shows nothing");
         return;
     }
     if (h.size_field != h.file_bytes) {
@@ -101,8 +102,10 @@ void add_pass_end_findings(const std::vector<uint8_t>& file, FlicReport& r) {
             if (f.prefix) continue;
             if (f.offset != h.oframe1) {
                 warn(r, "oframe1", 80,
-                     "the FLC header puts the first frame at " + num(h.oframe1) + " but the player, which "
-                     "ignores that field, reads it at " + num(f.offset));
+                     "the FLC header puts the first frame at " + num(h.oframe1) +
+                         " but the player, which "
+                         "ignores that field, reads it at " +
+                         num(f.offset));
             }
             break;
         }

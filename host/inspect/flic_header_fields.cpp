@@ -57,8 +57,7 @@ std::string ticks_as_milliseconds(uint32_t ticks) {
     const uint64_t tenths =
         (uint64_t(ticks) * pit_clocks_per_tick * 10000 + pit_clocks_per_second / 2) / pit_clocks_per_second;
     char text[32];
-    std::snprintf(text, sizeof text, "%llu.%llu", (unsigned long long)(tenths / 10),
-                  (unsigned long long)(tenths % 10));
+    std::snprintf(text, sizeof text, "%llu.%llu", (unsigned long long)(tenths / 10), (unsigned long long)(tenths % 10));
     return text;
 }
 

@@ -11,17 +11,17 @@
 namespace host {
 
 struct FlicHeaderFields {
-    uint64_t file_bytes = 0;       // the file's real length
-    uint32_t size_field = 0;       // offset 0: the file size the writer stated
+    uint64_t file_bytes = 0;  // the file's real length
+    uint32_t size_field = 0;  // offset 0: the file size the writer stated
     uint16_t magic = 0;
-    uint16_t frames = 0;           // offset 6: frame-level chunks per pass (0: 65536)
+    uint16_t frames = 0;  // offset 6: frame-level chunks per pass (0: 65536)
     uint16_t width = 0;
     uint16_t height = 0;
     uint16_t depth = 0;
     uint16_t flags = 0;
-    uint32_t speed = 0;            // FLI: 1/70 s (16 bits); FLC: ms (32 bits)
-    uint32_t oframe1 = 0;          // FLC only: where the writer put the first frame
-    uint32_t oframe2 = 0;          // FLC only: the second frame
+    uint32_t speed = 0;    // FLI: 1/70 s (16 bits); FLC: ms (32 bits)
+    uint32_t oframe1 = 0;  // FLC only: where the writer put the first frame
+    uint32_t oframe2 = 0;  // FLC only: the second frame
 
     bool is_fli() const;
     bool is_flc() const;

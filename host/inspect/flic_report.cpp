@@ -10,8 +10,10 @@ void FlicReport::add(Finding finding) {
     }
     size_t listed = 0;
     for (const Finding& f : warnings) listed += f.code == finding.code;
-    if (listed < listed_per_kind) warnings.push_back(std::move(finding));
-    else unlisted[finding.code] = 1;
+    if (listed < listed_per_kind)
+        warnings.push_back(std::move(finding));
+    else
+        unlisted[finding.code] = 1;
 }
 
 uint64_t FlicReport::count(const std::string& code) const {

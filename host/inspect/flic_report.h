@@ -14,17 +14,17 @@ struct SubChunkReport {
     uint64_t offset = 0;
     uint32_t size = 0;
     uint16_t type = 0;
-    std::string decoder;   // "COLOR_256", ...; empty: skipped
+    std::string decoder;  // "COLOR_256", ...; empty: skipped
 };
 
 struct FrameReport {
-    uint32_t number = 0;   // 1-based: the frame end it leads to
+    uint32_t number = 0;  // 1-based: the frame end it leads to
     uint64_t offset = 0;
     uint32_t size = 0;
     uint16_t type = 0;
     bool prefix = false;
-    uint16_t chunk_count = 0;             // the header's sub-chunk count
-    std::vector<SubChunkReport> chunks;   // those read while data was left
+    uint16_t chunk_count = 0;            // the header's sub-chunk count
+    std::vector<SubChunkReport> chunks;  // those read while data was left
     // Where the stream stands when the player looks at the keyboard, after
     // the sub-chunks and before it skips the rest of the frame.
     uint64_t read_to = 0;
@@ -32,15 +32,15 @@ struct FrameReport {
 
 // Why the pass ended.
 enum class PassEnd {
-    refused,        // no FLIC magic: the player plays nothing
-    frame_count,    // the header's frame count was walked
-    end_of_data,    // no byte left where a frame header should begin
+    refused,      // no FLIC magic: the player plays nothing
+    frame_count,  // the header's frame count was walked
+    end_of_data,  // no byte left where a frame header should begin
 };
 
 struct Finding {
-    std::string code;   // stable name, e.g. "prefix", "ring_frame"
+    std::string code;  // stable name, e.g. "prefix", "ring_frame"
     uint64_t offset = 0;
-    std::string text;   // one line for a user
+    std::string text;  // one line for a user
 };
 
 struct FlicReport {
@@ -48,12 +48,12 @@ struct FlicReport {
     uint16_t ticks_per_frame = 0;
     std::vector<FrameReport> frames;
     PassEnd end = PassEnd::refused;
-    uint64_t end_offset = 0;   // where the stream stands when the pass ends
+    uint64_t end_offset = 0;  // where the stream stands when the pass ends
     // The first findings of each kind; a file with the same fault in every
     // frame would drown the rest, so beyond that they are only counted.
     static constexpr size_t listed_per_kind = 10;
     std::vector<Finding> warnings;
-    std::map<std::string, uint64_t> unlisted;   // by code
+    std::map<std::string, uint64_t> unlisted;  // by code
 
     void add(Finding finding);
     // How many times a finding with `code` was made, listed or not.

@@ -19,8 +19,7 @@ int32_t minus(int32_t a, uint32_t b) { return int32_t(uint32_t(a) - b); }
 
 class PassWalk {
 public:
-    PassWalk(const std::vector<uint8_t>& file, FlicReport& report)
-        : in_(file, flic_header_size), report_(report) {}
+    PassWalk(const std::vector<uint8_t>& file, FlicReport& report) : in_(file, flic_header_size), report_(report) {}
 
     void run() {
         const uint32_t frames = report_.header.frames_per_pass();
@@ -35,9 +34,7 @@ public:
     }
 
 private:
-    void warn(const char* code, uint64_t offset, std::string text) {
-        report_.add({code, offset, std::move(text)});
-    }
+    void warn(const char* code, uint64_t offset, std::string text) { report_.add({code, offset, std::move(text)}); }
 
     // False when the data ends where the frame header should begin: the
     // player needs both bytes of the size's low word.
@@ -60,8 +57,8 @@ private:
             in_.skip(8);
             if (frame.type != FRAME_TYPE) {
                 warn("unknown_frame_type", frame.offset,
-                     "frame " + std::to_string(number) + " at " + at(frame.offset) + " has type " +
-                         hex16(frame.type) + ", neither F1FAh nor F100h; the player walks it as a frame");
+                     "frame " + std::to_string(number) + " at " + at(frame.offset) + " has type " + hex16(frame.type) +
+                         ", neither F1FAh nor F100h; the player walks it as a frame");
             }
             if (frame.chunk_count != 0) walk_sub_chunks(frame, frame_left);
             check_frame_rest(frame, frame_left);
@@ -124,7 +121,8 @@ private:
         }
         if (chunk.offset + chunk.size > in_.size()) {
             warn("chunk_past_end", chunk.offset,
-                 name + " runs " + counted(chunk.offset + chunk.size - in_.size(), "byte") + " past the end of the file");
+                 name + " runs " + counted(chunk.offset + chunk.size - in_.size(), "byte") +
+                     " past the end of the file");
         }
         if (chunk.size < chunk_header_size) {
             warn("chunk_too_small", chunk.offset,
@@ -132,8 +130,10 @@ private:
                      at(in_.position()));
         } else if (chunk_left < 0 && int32_t(chunk.size - chunk_header_size) < 0) {
             warn("chunk_size_negative", chunk.offset,
-                 name + ": a size of 2^31 or more leaves a negative rest, which the player does not skip; it goes "
-                        "on at " + at(in_.position()));
+                 name +
+                     ": a size of 2^31 or more leaves a negative rest, which the player does not skip; it goes "
+                     "on at " +
+                     at(in_.position()));
         } else if (chunk_left < 0 && !in_.at_end()) {
             warn("decoder_overrun", chunk.offset,
                  name + ": the decoder reads " + counted(uint64_t(-int64_t(chunk_left)), "byte") +
@@ -147,10 +147,10 @@ private:
         uint64_t sizes = 0;
         for (const SubChunkReport& chunk : frame.chunks) sizes += chunk.size;
         const std::string name = "frame " + std::to_string(frame.number) + " at " + at(frame.offset);
-        const std::string next =
-            frame_left < 0 ? "; the next frame is read where the stream stands, at " + at(in_.position())
-                           : "; the player's count of the frame's rest wraps round to " +
-                                 counted(uint32_t(frame_left), "byte") + ", which it skips";
+        const std::string next = frame_left < 0
+                                     ? "; the next frame is read where the stream stands, at " + at(in_.position())
+                                     : "; the player's count of the frame's rest wraps round to " +
+                                           counted(uint32_t(frame_left), "byte") + ", which it skips";
         if (frame.size < frame_header_size) {
             warn("frame_too_small", frame.offset,
                  name + " has size " + std::to_string(frame.size) + ", below its own 16-byte header" + next);

@@ -19,14 +19,15 @@ const char* pass_end_name(PassEnd end) {
 
 std::string header_json(const FlicReport& r) {
     const FlicHeaderFields& h = r.header;
-    std::string out = "{\"magic\": " + number(h.magic) + ", \"kind\": " +
-                      json_string(h.is_fli() ? "FLI" : h.is_flc() ? "FLC" : "none") +
-                      ", \"frames\": " + number(h.frames) + ", \"width\": " + number(h.width) +
-                      ", \"height\": " + number(h.height) + ", \"depth\": " + number(h.depth) +
-                      ", \"flags\": " + number(h.flags) + ", \"speed\": " + number(h.speed) +
-                      ", \"ticks_per_frame\": " + number(r.ticks_per_frame) +
-                      ", \"frame_ms\": " + ticks_as_milliseconds(r.ticks_per_frame) +
-                      ", \"size_field\": " + number(h.size_field);
+    std::string out =
+        "{\"magic\": " + number(h.magic) + ", \"kind\": " +
+        json_string(h.is_fli()   ? "FLI"
+                    : h.is_flc() ? "FLC"
+                                 : "none") +
+        ", \"frames\": " + number(h.frames) + ", \"width\": " + number(h.width) + ", \"height\": " + number(h.height) +
+        ", \"depth\": " + number(h.depth) + ", \"flags\": " + number(h.flags) + ", \"speed\": " + number(h.speed) +
+        ", \"ticks_per_frame\": " + number(r.ticks_per_frame) +
+        ", \"frame_ms\": " + ticks_as_milliseconds(r.ticks_per_frame) + ", \"size_field\": " + number(h.size_field);
     if (h.is_flc()) out += ", \"oframe1\": " + number(h.oframe1) + ", \"oframe2\": " + number(h.oframe2);
     return out + "}";
 }
@@ -39,9 +40,8 @@ std::string chunk_json(const SubChunkReport& c) {
 std::string frame_json(const FrameReport& f) {
     std::string out = "{\"number\": " + number(f.number) + ", \"offset\": " + number(f.offset) +
                       ", \"size\": " + number(f.size) + ", \"type\": " + number(f.type) +
-                      ", \"prefix\": " + (f.prefix ? "true" : "false") +
-                      ", \"chunk_count\": " + number(f.chunk_count) + ", \"read_to\": " + number(f.read_to) +
-                      ", \"chunks\": [";
+                      ", \"prefix\": " + (f.prefix ? "true" : "false") + ", \"chunk_count\": " + number(f.chunk_count) +
+                      ", \"read_to\": " + number(f.read_to) + ", \"chunks\": [";
     for (size_t i = 0; i < f.chunks.size(); ++i) out += (i ? ", " : "") + chunk_json(f.chunks[i]);
     return out + "]}";
 }
@@ -72,8 +72,8 @@ std::string json_string(const std::string& text) {
 }
 
 std::string info_json(const FlicReport& r, const std::string& file_name) {
-    std::string out = "{\n  \"file\": " + json_string(file_name) + ",\n  \"file_bytes\": " +
-                      number(r.header.file_bytes) + ",\n  \"header\": " + header_json(r) +
+    std::string out = "{\n  \"file\": " + json_string(file_name) +
+                      ",\n  \"file_bytes\": " + number(r.header.file_bytes) + ",\n  \"header\": " + header_json(r) +
                       ",\n  \"playable\": " + (r.end == PassEnd::refused ? "false" : "true") +
                       ",\n  \"pass\": {\"frames\": " + number(r.frames.size()) + ", \"end\": \"" +
                       pass_end_name(r.end) + "\", \"end_offset\": " + number(r.end_offset) + "},\n  \"frames\": [";

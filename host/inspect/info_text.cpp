@@ -15,14 +15,12 @@ std::string format(const char* pattern, auto... values) {
     return line;
 }
 
-std::string kind_name(const FlicHeaderFields& h) {
-    return h.is_fli() ? "FLI" : h.is_flc() ? "FLC" : "not a FLIC file";
-}
+std::string kind_name(const FlicHeaderFields& h) { return h.is_fli() ? "FLI" : h.is_flc() ? "FLC" : "not a FLIC file"; }
 
 std::string speed_line(const FlicReport& r) {
     const std::string unit = r.header.is_fli() ? " x 1/70 s" : " ms";
-    return std::to_string(r.header.speed) + unit + ": " + std::to_string(r.ticks_per_frame) +
-           " ticks per frame (" + ticks_as_milliseconds(r.ticks_per_frame) + " ms)";
+    return std::to_string(r.header.speed) + unit + ": " + std::to_string(r.ticks_per_frame) + " ticks per frame (" +
+           ticks_as_milliseconds(r.ticks_per_frame) + " ms)";
 }
 
 std::string pass_line(const FlicReport& r) {
@@ -44,7 +42,9 @@ void add_frames(std::string& out, const FlicReport& r) {
         for (const SubChunkReport& c : f.chunks) {
             out += format("  chunk      offset %-10llu size %-10u type %-5u %s\n", (unsigned long long)c.offset, c.size,
                           c.type,
-                          !c.decoder.empty() ? c.decoder.c_str() : c.type == PSTAMP ? "skipped (PSTAMP)" : "skipped");
+                          !c.decoder.empty() ? c.decoder.c_str()
+                          : c.type == PSTAMP ? "skipped (PSTAMP)"
+                                             : "skipped");
         }
     }
 }

@@ -10,9 +10,7 @@ namespace {
 constexpr size_t palette_bytes = 256 * 4;
 }
 
-size_t FrameArea::hashed_size() const {
-    return size_t(width) * size_t(height) + (palette ? palette_bytes : 0);
-}
+size_t FrameArea::hashed_size() const { return size_t(width) * size_t(height) + (palette ? palette_bytes : 0); }
 
 FrameArea clipped_area(FrameArea area, const pc::Picture& picture) {
     area.width = std::clamp(area.width, 0, picture.width);

@@ -39,11 +39,11 @@ private:
     void write(const std::string& text);
 
     bool to_stdout_ = false;
-    bool stdout_held_ = false;          // standard output is a terminal: written at the end
+    bool stdout_held_ = false;  // standard output is a terminal: written at the end
     std::optional<OutputFile> file_;
     std::ofstream stream_;
-    std::string pending_;               // held for a terminal
-    std::string program_output_;        // the program's own bytes, kept off the list
+    std::string pending_;         // held for a terminal
+    std::string program_output_;  // the program's own bytes, kept off the list
     FrameArea area_;
     uint64_t frames_ = 0;
     bool failed_ = false;

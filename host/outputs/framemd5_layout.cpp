@@ -12,7 +12,8 @@ std::string framemd5_header(const Framemd5Stream& s) {
                   "#version: 2\n"
                   "#hash: MD5\n"
                   "#software: flicplay\n"
-                  "#tb 0: %" PRIu32 "/%" PRIu32 "\n"
+                  "#tb 0: %" PRIu32 "/%" PRIu32
+                  "\n"
                   "#media_type 0: video\n"
                   "#codec_id 0: rawvideo\n"
                   "#dimensions 0: %dx%d\n"

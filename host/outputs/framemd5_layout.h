@@ -10,7 +10,7 @@
 namespace host {
 
 struct Framemd5Stream {
-    uint32_t time_base_num = 1;   // seconds per unit of dts, pts and duration
+    uint32_t time_base_num = 1;  // seconds per unit of dts, pts and duration
     uint32_t time_base_den = 1;
     int width = 0;
     int height = 0;

@@ -33,7 +33,7 @@ private:
 
     GifWriter writer_;
     std::optional<GifTimeline> timeline_;
-    pc::Picture shown_;      // on the screen since the last change
+    pc::Picture shown_;  // on the screen since the last change
     bool ended_ = false;
 };
 

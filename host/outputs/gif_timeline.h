@@ -21,7 +21,7 @@ public:
 
 private:
     uint64_t start_;
-    uint64_t elapsed_cs_ = 0;   // rounded end of the last picture
+    uint64_t elapsed_cs_ = 0;  // rounded end of the last picture
 };
 
 }  // namespace host

@@ -77,7 +77,7 @@ bool GifWriter::start(const pc::Picture& picture) {
         fail(GifErrorString(err));
         return false;
     }
-    EGifSetGifVersion(gif_, true);   // frame delays need GIF89a
+    EGifSetGifVersion(gif_, true);  // frame delays need GIF89a
     ColourMap global(picture.palette);
     if (EGifPutScreenDesc(gif_, picture.width, picture.height, 8, 0, global.map) != GIF_OK) {
         fail(GifErrorString(gif_->Error));
@@ -132,8 +132,8 @@ bool GifWriter::put_frame(const pc::Picture& picture, uint16_t delay_cs) {
         GifFreeMapObject(gif_->Image.ColorMap);
         gif_->Image.ColorMap = nullptr;
     }
-    if (EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false,
-                         local ? local->map : nullptr) != GIF_OK) {
+    if (EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false, local ? local->map : nullptr) !=
+        GIF_OK) {
         fail(GifErrorString(gif_->Error));
         return false;
     }

@@ -18,7 +18,7 @@ namespace host {
 class GifWriter {
 public:
     explicit GifWriter(std::filesystem::path path);
-    ~GifWriter();   // an unfinished file is removed
+    ~GifWriter();  // an unfinished file is removed
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
@@ -39,8 +39,8 @@ private:
 
     OutputFile file_;
     GifFileType* gif_ = nullptr;
-    pc::Picture last_;          // the screen as the frames so far leave it
-    std::array<pc::Rgb, 256> global_palette_{};   // the first picture's
+    pc::Picture last_;                           // the screen as the frames so far leave it
+    std::array<pc::Rgb, 256> global_palette_{};  // the first picture's
     uint32_t frames_ = 0;
     std::string error_;
 };

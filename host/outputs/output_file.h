@@ -10,7 +10,7 @@ namespace host {
 class OutputFile {
 public:
     explicit OutputFile(std::filesystem::path final_path);
-    ~OutputFile();   // removes the temporary file unless committed
+    ~OutputFile();  // removes the temporary file unless committed
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 

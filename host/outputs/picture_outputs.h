@@ -37,7 +37,7 @@ private:
     std::optional<pc::Picture> exit_picture_;
     uint32_t frame_number_ = 0;
     uint32_t frames_written_ = 0;
-    std::string frames_error_;   // the first frame that could not be written
+    std::string frames_error_;  // the first frame that could not be written
 };
 
 // "00001.png": the name of the `number`-th frame picture.

@@ -13,7 +13,7 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    void update(uint32_t frames);   // at most a few times a second
+    void update(uint32_t frames);  // at most a few times a second
     void clear();
 
 private:

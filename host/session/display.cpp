@@ -5,9 +5,7 @@
 
 namespace host {
 
-void sleep_until_pit(const pc::Machine& m, uint64_t pit_deadline) {
-    pc::host_sleep_until(m, pit_deadline);
-}
+void sleep_until_pit(const pc::Machine& m, uint64_t pit_deadline) { pc::host_sleep_until(m, pit_deadline); }
 
 void Display::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {
     pump_input(sink);

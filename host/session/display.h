@@ -29,7 +29,7 @@ public:
 
 class Display {
 public:
-    virtual ~Display() = default;   // puts the terminal or window back as it was
+    virtual ~Display() = default;  // puts the terminal or window back as it was
 
     // A frame end: the picture the adapter shows now.
     virtual void show(const pc::Picture& picture) = 0;

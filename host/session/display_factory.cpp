@@ -39,12 +39,9 @@ bool window_can_be_seen() { return display_server_named() || variable_set("SDL_V
 // display; everything else is headless.
 std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options) {
     switch (kind) {
-    case DisplayKind::none:
-        return nullptr;
-    case DisplayKind::window:
-        return window_can_be_seen() ? open_window(options) : nullptr;
-    case DisplayKind::terminal:
-        return TerminalDisplay::open(options);
+    case DisplayKind::none: return nullptr;
+    case DisplayKind::window: return window_can_be_seen() ? open_window(options) : nullptr;
+    case DisplayKind::terminal: return TerminalDisplay::open(options);
     case DisplayKind::auto_select:
         // A window where a display server answers, else the terminal that
         // standard output is, else nothing.

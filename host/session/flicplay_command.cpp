@@ -30,10 +30,10 @@ namespace host {
 namespace {
 
 namespace status {
-constexpr int usage = 2;       // a mistake found before the run
-constexpr int output = 3;      // the run ended, an output is incomplete
-constexpr int internal = 70;   // the host failed in a way it cannot name
-constexpr int aborted = 130;   // stopped by a second quit request, as a shell counts SIGINT
+constexpr int usage = 2;      // a mistake found before the run
+constexpr int output = 3;     // the run ended, an output is incomplete
+constexpr int internal = 70;  // the host failed in a way it cannot name
+constexpr int aborted = 130;  // stopped by a second quit request, as a shell counts SIGINT
 }  // namespace status
 
 void say(const std::string& line) { std::fprintf(stderr, "flicplay: %s\n", line.c_str()); }
@@ -90,7 +90,8 @@ std::string abort_reason(int signal) {
 // The outputs that only the end of a run completes.
 std::string outputs_not_written(const Options& o) {
     std::string list;
-    for (const std::string* path : {&o.trace_path, &o.snapshot_path, &o.snapshot_exit_path, &o.record_path, &o.hash_path}) {
+    for (const std::string* path :
+         {&o.trace_path, &o.snapshot_path, &o.snapshot_exit_path, &o.record_path, &o.hash_path}) {
         if (path->empty() || *path == "-") continue;
         list += (list.empty() ? "" : ", ") + *path;
     }
@@ -168,7 +169,7 @@ int run(const Options& o) {
     } catch (const RunAborted& abort) {
         progress.clear();
         if (trace) trace->discard();
-        display.reset();   // the terminal or window goes back first
+        display.reset();  // the terminal or window goes back first
         // Said even with --quiet: files the user asked for are missing.
         const std::string unwritten = outputs_not_written(o);
         if (!o.quiet || !unwritten.empty()) say(abort_reason(abort.signal) + unwritten);
@@ -200,15 +201,11 @@ int flicplay_main(int argc, char** argv, std::string_view version) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedCommandLine parsed = parse_command_line(args);
     switch (parsed.action) {
-    case ParsedCommandLine::Action::help:
-        std::fputs(parsed.text.c_str(), stdout);
-        return 0;
+    case ParsedCommandLine::Action::help: std::fputs(parsed.text.c_str(), stdout); return 0;
     case ParsedCommandLine::Action::version:
         std::printf("flicplay %.*s\n", int(version.size()), version.data());
         return 0;
-    case ParsedCommandLine::Action::error:
-        say(parsed.text + " (see flicplay --help)");
-        return status::usage;
+    case ParsedCommandLine::Action::error: say(parsed.text + " (see flicplay --help)"); return status::usage;
     case ParsedCommandLine::Action::run:
         if (parsed.options.info) return run_info_command(parsed.options.program_args, parsed.options.info_json);
         break;

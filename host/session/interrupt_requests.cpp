@@ -13,7 +13,7 @@ constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<int> interrupts_seen{0};
 std::atomic<int> end_signal_seen{0};
 int interrupts_taken = 0;
-struct sigaction previous_actions[std::size(handled_signals)] {};
+struct sigaction previous_actions[std::size(handled_signals)]{};
 
 void on_signal(int signal_number) {
     if (signal_number == SIGINT) {

@@ -10,8 +10,8 @@ namespace host {
 
 class InterruptRequests {
 public:
-    InterruptRequests();    // installs the SIGINT, SIGTERM and SIGHUP handlers
-    ~InterruptRequests();   // puts the previous handlers back
+    InterruptRequests();   // installs the SIGINT, SIGTERM and SIGHUP handlers
+    ~InterruptRequests();  // puts the previous handlers back
     InterruptRequests(const InterruptRequests&) = delete;
     InterruptRequests& operator=(const InterruptRequests&) = delete;
 

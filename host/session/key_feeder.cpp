@@ -23,7 +23,7 @@ KeyFeeder::KeyFeeder(std::vector<ScheduledKey> keys) : keys_(std::move(keys)), t
 
 void KeyFeeder::type(pc::Machine& m, size_t index) {
     typed_[index] = true;
-    m.keyboard.push(keys_[index].key);   // a full buffer drops the key, as on the real PC
+    m.keyboard.push(keys_[index].key);  // a full buffer drops the key, as on the real PC
 }
 
 void KeyFeeder::on_time(pc::Machine& m) {

@@ -10,9 +10,32 @@ namespace host {
 // Keys that are not a character of their own. Enter, Esc, Tab and
 // Backspace are also reached through their control characters.
 enum class SpecialKey : uint8_t {
-    escape, enter, tab, backspace,
-    up, down, left, right, home, end, page_up, page_down, insert, del,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    escape,
+    enter,
+    tab,
+    backspace,
+    up,
+    down,
+    left,
+    right,
+    home,
+    end,
+    page_up,
+    page_down,
+    insert,
+    del,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
 };
 
 // The word for an ASCII character as typed: a capital or a symbol is the

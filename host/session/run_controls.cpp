@@ -6,12 +6,18 @@ namespace host {
 
 std::optional<Control> control_for_key(uint16_t bios_key) {
     switch (char(bios_key & 0xFF)) {
-    case 'p': case 'P': return Control::pause_toggle;
-    case 'n': case 'N': case '.': return Control::step;
+    case 'p':
+    case 'P': return Control::pause_toggle;
+    case 'n':
+    case 'N':
+    case '.': return Control::step;
     case '-': return Control::slower;
-    case '+': case '=': return Control::faster;
-    case '0': case '1': return Control::normal_speed;
-    case 'o': case 'O': return Control::overlay_toggle;
+    case '+':
+    case '=': return Control::faster;
+    case '0':
+    case '1': return Control::normal_speed;
+    case 'o':
+    case 'O': return Control::overlay_toggle;
     default: return std::nullopt;
     }
 }

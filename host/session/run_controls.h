@@ -9,12 +9,12 @@
 namespace host {
 
 enum class Control : uint8_t {
-    pause_toggle,     // p
-    step,             // n or .: run to the next frame end, then hold
-    slower,           // -
-    faster,           // + or =
-    normal_speed,     // 0 or 1
-    overlay_toggle,   // o
+    pause_toggle,    // p
+    step,            // n or .: run to the next frame end, then hold
+    slower,          // -
+    faster,          // + or =
+    normal_speed,    // 0 or 1
+    overlay_toggle,  // o
 };
 
 // The control a typed key (BIOS word: scan code high, ASCII low) stands
@@ -26,7 +26,7 @@ constexpr double max_speed = 16;
 
 struct ControlState {
     bool paused = false;
-    bool step_pending = false;   // running until the next frame end
+    bool step_pending = false;  // running until the next frame end
     double speed = 1;
     bool overlay = false;
 

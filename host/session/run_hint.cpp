@@ -43,8 +43,10 @@ void RunHint::observe(Service service) {
         if (service == Service::video_set_mode) stage_ = Stage::playback_mode;
         break;
     case Stage::playback_mode:
-        if (service == Service::dos_open) stage_ = Stage::animation_opening;
-        else if (service == Service::video_set_mode) stage_ = Stage::done;   // no file name: no open
+        if (service == Service::dos_open)
+            stage_ = Stage::animation_opening;
+        else if (service == Service::video_set_mode)
+            stage_ = Stage::done;  // no file name: no open
         break;
     case Stage::animation_opening:
         if (service == Service::dos_read) {
@@ -57,24 +59,25 @@ void RunHint::observe(Service service) {
         }
         break;
     case Stage::animation_open:
-        if (service == Service::dos_read) ++animation_reads_;
-        else if (service == Service::dos_close) stage_ = Stage::done;
+        if (service == Service::dos_read)
+            ++animation_reads_;
+        else if (service == Service::dos_close)
+            stage_ = Stage::done;
         break;
-    case Stage::done:
-        break;
+    case Stage::done: break;
     }
 }
 
 std::string RunHint::text(int status, const std::string* file) const {
     if (status == 1) {
-        return marker_missing_
-                   ? "nothing played: there is no CHUNK.NFO in the current directory (exit status 1)"
-                   : "nothing played: the first word of CHUNK.NFO does not have K as its fifth letter "
-                     "(exit status 1)";
+        return marker_missing_ ? "nothing played: there is no CHUNK.NFO in the current directory (exit status 1)"
+                               : "nothing played: the first word of CHUNK.NFO does not have K as its fifth letter "
+                                 "(exit status 1)";
     }
     if (status != 0 || frame_ends_ != 0) return "";
     if (!file || file->empty()) return "nothing played: no animation file was given";
-    if (animation_open_failed_ || !animation_opened_) return "nothing played: cannot open " + *file + why_not_opened(*file);
+    if (animation_open_failed_ || !animation_opened_)
+        return "nothing played: cannot open " + *file + why_not_opened(*file);
     // The header read alone, then the close: the player refused the file.
     if (animation_reads_ <= 1) return "nothing played: " + *file + " is not a FLIC file (FLI AF11h or FLC AF12h)";
     return "nothing played: " + *file + " has no frames after its header";

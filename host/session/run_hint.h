@@ -21,13 +21,13 @@ public:
 
 private:
     enum class Stage : uint8_t {
-        before_marker,       // no DOS open yet
-        marker_opened,       // the next call tells whether the marker file opened
-        marker_read,         // marker open succeeded
-        playback_mode,       // the display was switched; the animation's open comes next
-        animation_opening,   // the next call tells whether the animation opened
-        animation_open,      // header read; counting reads until the close
-        done,                // the animation was closed, or no open came
+        before_marker,      // no DOS open yet
+        marker_opened,      // the next call tells whether the marker file opened
+        marker_read,        // marker open succeeded
+        playback_mode,      // the display was switched; the animation's open comes next
+        animation_opening,  // the next call tells whether the animation opened
+        animation_open,     // header read; counting reads until the close
+        done,               // the animation was closed, or no open came
     };
     Stage stage_ = Stage::before_marker;
     bool marker_missing_ = false;

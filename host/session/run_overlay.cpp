@@ -12,8 +12,10 @@ int brightness(const pc::Rgb& c) { return 2 * c.r + 5 * c.g + c.b; }
 
 std::string speed_text(double speed) {
     char buffer[16];
-    if (speed >= 1) std::snprintf(buffer, sizeof buffer, "x%g", speed);
-    else std::snprintf(buffer, sizeof buffer, "x1/%g", 1 / speed);
+    if (speed >= 1)
+        std::snprintf(buffer, sizeof buffer, "x%g", speed);
+    else
+        std::snprintf(buffer, sizeof buffer, "x1/%g", 1 / speed);
     return buffer;
 }
 
@@ -42,7 +44,7 @@ void draw_overlay(pc::Picture& picture, const std::string& text) {
             bool ink = false;
             if (cx >= 0 && cy >= 0 && cy < 8 && cx < int(text.size()) * 8) {
                 uint8_t row = pc::font_8x8[uint8_t(text[size_t(cx / 8)])][cy];
-                ink = (row >> (7 - cx % 8)) & 1;   // the leftmost dot is the high bit
+                ink = (row >> (7 - cx % 8)) & 1;  // the leftmost dot is the high bit
             }
             picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = ink ? light : dark;
         }

@@ -10,8 +10,8 @@ namespace host {
 
 struct OverlayFacts {
     uint32_t frame_ends = 0;
-    uint32_t rewinds = 0;     // DOS seeks (42h) the program made: passes begun again
-    uint64_t ticks = 0;       // timer ticks of PC time since power-on
+    uint32_t rewinds = 0;  // DOS seeks (42h) the program made: passes begun again
+    uint64_t ticks = 0;    // timer ticks of PC time since power-on
     double speed = 1;
     bool paused = false;
 };

@@ -19,8 +19,10 @@ SessionHost::SessionHost(const Options& options, Display* display, PictureOutput
 void SessionHost::key_typed(uint16_t bios_key) {
     // Only what the user types is taken for a control; scheduled keys go to
     // the program whatever they are.
-    if (auto c = control_for_key(bios_key)) control(*c);
-    else typed_.push_back(bios_key);
+    if (auto c = control_for_key(bios_key))
+        control(*c);
+    else
+        typed_.push_back(bios_key);
 }
 
 void SessionHost::quit_requested() {
@@ -53,7 +55,7 @@ void SessionHost::decorate(pc::Picture& picture) const {
 }
 
 void SessionHost::hold(pc::Machine& m) {
-    if (!display_) {   // no one could resume it
+    if (!display_) {  // no one could resume it
         controls_.paused = false;
         apply_clock_rate();
         return;
@@ -64,7 +66,7 @@ void SessionHost::hold(pc::Machine& m) {
     while (controls_.paused) {
         display_->pump_input(*this);
         take_input(m);
-        if (quit_requests_ > 0) {   // Ctrl+C: the program must run to see its Esc
+        if (quit_requests_ > 0) {  // Ctrl+C: the program must run to see its Esc
             controls_.paused = controls_.step_pending = false;
             apply_clock_rate();
             break;
@@ -96,7 +98,7 @@ void SessionHost::take_input(pc::Machine& m) {
 
 void SessionHost::before_service(pc::Machine& m, pc::Service service) {
     machine_ = &m;
-    if (!rate_set_) {   // --speed, from the program's first call on
+    if (!rate_set_) {  // --speed, from the program's first call on
         rate_set_ = true;
         apply_clock_rate();
     }
@@ -154,8 +156,10 @@ void SessionHost::wait_until(pc::Machine& m, uint64_t pit_time) {
         if (controls_.paused) hold(m);
         auto next_key = keys_.next_time();
         uint64_t until = next_key && *next_key < pit_time ? *next_key : pit_time;
-        if (display_) display_->wait_until(m, until, *this);
-        else pc::host_sleep_until(m, until);
+        if (display_)
+            display_->wait_until(m, until, *this);
+        else
+            pc::host_sleep_until(m, until);
         // Back early to be held: PC time stood still, the rest of the wait follows.
         if (controls_.paused) continue;
         if (until == pit_time) break;

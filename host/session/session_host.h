@@ -28,8 +28,7 @@ struct RunAborted {
 class SessionHost final : public pc::HostLink, public InputSink {
 public:
     // `display`, `outputs` and `interrupts` may be null.
-    SessionHost(const Options& options, Display* display, PictureOutputs* outputs,
-                InterruptRequests* interrupts);
+    SessionHost(const Options& options, Display* display, PictureOutputs* outputs, InterruptRequests* interrupts);
 
     void before_service(pc::Machine& m, pc::Service service) override;
     void wait_until(pc::Machine& m, uint64_t pit_time) override;
@@ -74,15 +73,15 @@ private:
     // without scanning it out again.
     const pc::Machine* rendered_machine_ = nullptr;
     uint64_t rendered_generation_ = 0;
-    std::vector<uint16_t> typed_;   // from the display, for the keyboard buffer
+    std::vector<uint16_t> typed_;  // from the display, for the keyboard buffer
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;
     bool exit_seen_ = false;
     ControlState controls_;
-    pc::Machine* machine_ = nullptr;   // the running PC, once it called
+    pc::Machine* machine_ = nullptr;  // the running PC, once it called
     bool rate_set_ = false;
     uint32_t rewinds_ = 0;
-    pc::Picture shown_;                // the display's copy, with the overlay
+    pc::Picture shown_;  // the display's copy, with the overlay
 };
 
 }  // namespace host

@@ -5,7 +5,7 @@
 namespace host {
 namespace {
 
-constexpr const char* upper_half_block = "\xE2\x96\x80";   // U+2580
+constexpr const char* upper_half_block = "\xE2\x96\x80";  // U+2580
 
 void append_number(std::string& out, int value) {
     char buffer[12];
@@ -36,7 +36,7 @@ void TerminalCanvas::resize(int columns, int rows, bool crt_aspect) {
     columns_ = columns;
     rows_ = rows;
     crt_aspect_ = crt_aspect;
-    picture_width_ = picture_height_ = 0;   // lay out again at the next draw
+    picture_width_ = picture_height_ = 0;  // lay out again at the next draw
 }
 
 void TerminalCanvas::lay_out(int picture_width, int picture_height) {

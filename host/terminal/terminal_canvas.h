@@ -34,10 +34,10 @@ private:
 
     int columns_ = 80, rows_ = 24;
     bool crt_aspect_ = true;
-    int picture_width_ = 0, picture_height_ = 0;   // the picture the layout is for
+    int picture_width_ = 0, picture_height_ = 0;  // the picture the layout is for
     TerminalLayout layout_;
-    std::vector<int> source_x_, source_y_;         // picture pixel of each shown pixel
-    std::vector<Cell> cells_;                      // as drawn; empty: nothing drawn yet
+    std::vector<int> source_x_, source_y_;  // picture pixel of each shown pixel
+    std::vector<Cell> cells_;               // as drawn; empty: nothing drawn yet
 
     // The terminal's state as the bytes written so far left it.
     std::optional<pc::Rgb> foreground_, background_;

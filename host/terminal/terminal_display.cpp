@@ -50,8 +50,10 @@ void TerminalDisplay::pump_input(InputSink& sink) {
     follow_resize();
     int64_t now = pc::host_monotonic_ns();
     std::string bytes = session_->read_available();
-    if (bytes.empty()) keys_.idle(now, sink);
-    else keys_.feed(bytes, now, sink);
+    if (bytes.empty())
+        keys_.idle(now, sink);
+    else
+        keys_.feed(bytes, now, sink);
 }
 
 void TerminalDisplay::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {
@@ -79,7 +81,7 @@ void TerminalDisplay::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSin
 }
 
 void TerminalDisplay::rest(int64_t ns) {
-    session_->wait_for_input(ns);   // or room for what is on its way
+    session_->wait_for_input(ns);  // or room for what is on its way
     draw_when_free();
 }
 

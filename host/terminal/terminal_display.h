@@ -30,9 +30,9 @@ private:
     bool crt_aspect_;
     TerminalCanvas canvas_;
     TerminalKeyDecoder keys_;
-    pc::Picture picture_;   // the one on the terminal, or about to be
-    bool dirty_ = false;    // `picture_` is not yet drawn
-    static constexpr int64_t draw_period_ns = 1'000'000'000 / 70;   // a VGA refresh
+    pc::Picture picture_;                                          // the one on the terminal, or about to be
+    bool dirty_ = false;                                           // `picture_` is not yet drawn
+    static constexpr int64_t draw_period_ns = 1'000'000'000 / 70;  // a VGA refresh
     int64_t next_draw_ns_ = 0;
 };
 

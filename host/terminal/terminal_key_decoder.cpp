@@ -18,10 +18,12 @@ struct KeyChoice {
 // The numbered keys of "ESC [ n ~" as VT220 and xterm send them.
 std::optional<SpecialKey> tilde_key(int n) {
     switch (n) {
-    case 1: case 7: return SpecialKey::home;
+    case 1:
+    case 7: return SpecialKey::home;
     case 2: return SpecialKey::insert;
     case 3: return SpecialKey::del;
-    case 4: case 8: return SpecialKey::end;
+    case 4:
+    case 8: return SpecialKey::end;
     case 5: return SpecialKey::page_up;
     case 6: return SpecialKey::page_down;
     case 11: return SpecialKey::f1;
@@ -54,7 +56,7 @@ std::optional<SpecialKey> letter_key(char final) {
     case 'Q': return SpecialKey::f2;
     case 'R': return SpecialKey::f3;
     case 'S': return SpecialKey::f4;
-    case 'M': return SpecialKey::enter;   // keypad Enter in application mode
+    case 'M': return SpecialKey::enter;  // keypad Enter in application mode
     default: return std::nullopt;
     }
 }

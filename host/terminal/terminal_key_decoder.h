@@ -31,7 +31,7 @@ private:
     void take_byte(uint8_t byte, int64_t now_ns, InputSink& sink);
     void finish_sequence(InputSink& sink);
 
-    std::string pending_;        // an ESC and what followed it so far
+    std::string pending_;  // an ESC and what followed it so far
     int64_t pending_since_ = 0;
 };
 

@@ -6,9 +6,9 @@
 namespace host {
 
 struct TerminalLayout {
-    int left = 0, top = 0;     // first cell, 0-based
-    int width = 0;             // columns, one pixel each
-    int height = 0;            // pixel rows, even: two per cell row
+    int left = 0, top = 0;  // first cell, 0-based
+    int width = 0;          // columns, one pixel each
+    int height = 0;         // pixel rows, even: two per cell row
     bool operator==(const TerminalLayout&) const = default;
 };
 

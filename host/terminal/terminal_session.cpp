@@ -27,9 +27,9 @@ struct TakenTerminal {
     int fd = -1;
     termios mode{};
     volatile sig_atomic_t taken = 0;
-    struct sigaction previous[sizeof fatal_signals / sizeof fatal_signals[0]] {};
+    struct sigaction previous[sizeof fatal_signals / sizeof fatal_signals[0]]{};
     struct sigaction previous_winch {};
-    const std::string* held_output = nullptr;   // written at exit, after the terminal
+    const std::string* held_output = nullptr;  // written at exit, after the terminal
 };
 TakenTerminal taken_terminal;
 volatile sig_atomic_t resized = 0;
@@ -111,7 +111,8 @@ TerminalSession::TerminalSession(int in_fd, int out_fd, bool own_fd)
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_fatal_signal;
-    for (size_t i = 0; i < std::size(fatal_signals); ++i) sigaction(fatal_signals[i], &action, &taken_terminal.previous[i]);
+    for (size_t i = 0; i < std::size(fatal_signals); ++i)
+        sigaction(fatal_signals[i], &action, &taken_terminal.previous[i]);
     action.sa_handler = on_resize;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &taken_terminal.previous_winch);
@@ -128,10 +129,11 @@ TerminalSession::TerminalSession(int in_fd, int out_fd, bool own_fd)
 }
 
 TerminalSession::~TerminalSession() {
-    finish_sending();   // the terminal must not be left inside a sequence
+    finish_sending();  // the terminal must not be left inside a sequence
     if (sending_fd_ >= 0) ::close(sending_fd_);
     give_terminal_back();
-    for (size_t i = 0; i < std::size(fatal_signals); ++i) sigaction(fatal_signals[i], &taken_terminal.previous[i], nullptr);
+    for (size_t i = 0; i < std::size(fatal_signals); ++i)
+        sigaction(fatal_signals[i], &taken_terminal.previous[i], nullptr);
     sigaction(SIGWINCH, &taken_terminal.previous_winch, nullptr);
     if (own_fd_) ::close(in_fd_);
     if (holds_stdout_) {
@@ -160,7 +162,7 @@ void TerminalSession::pump_output() {
         ssize_t n = ::write(sending_fd_, outgoing_.data() + sent_, outgoing_.size() - sent_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (n <= 0) {   // the terminal is gone: nothing more will arrive
+        if (n <= 0) {  // the terminal is gone: nothing more will arrive
             sent_ = outgoing_.size();
             break;
         }

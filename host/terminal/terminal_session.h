@@ -53,12 +53,12 @@ private:
     void finish_sending();
 
     int in_fd_, out_fd_;
-    int sending_fd_ = -1;   // the terminal opened again, not blocking; -1: none
+    int sending_fd_ = -1;  // the terminal opened again, not blocking; -1: none
     std::string outgoing_;
     size_t sent_ = 0;
-    bool own_fd_;         // a descriptor of the controlling terminal, opened here
-    bool holds_stdout_;   // standard output is a terminal: the program's bytes wait
-    std::string held_output_;   // the program's standard output meanwhile
+    bool own_fd_;              // a descriptor of the controlling terminal, opened here
+    bool holds_stdout_;        // standard output is a terminal: the program's bytes wait
+    std::string held_output_;  // the program's standard output meanwhile
 };
 
 }  // namespace host

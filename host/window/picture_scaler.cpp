@@ -104,10 +104,10 @@ PictureScaler::Rows PictureScaler::scale(const pc::Picture& picture, int block, 
     // Rows that show one picture row alone, one after the other, are
     // copies of one widened row; a row between two picture rows mixes them
     // at the picture's width before it is widened.
-    int wide_row = -1;   // the picture row `wide` holds alone, or -1
+    int wide_row = -1;  // the picture row `wide` holds alone, or -1
     for (int y = 0; y < target.height; ++y, out += pitch) {
         const Tap& t = rows_[size_t(y)];
-        if (t.b < first_row || t.a >= end_row) continue;   // a <= b
+        if (t.b < first_row || t.a >= end_row) continue;  // a <= b
         if (done.first == done.end) done.first = y;
         done.end = y + 1;
         if (t.weight != 0 || t.a != wide_row) {

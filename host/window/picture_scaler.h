@@ -44,10 +44,10 @@ private:
     Size source_, target_;
     int block_ = 0;
     std::vector<Tap> columns_, rows_;
-    bool whole_blocks_ = false;       // each column a copy of one picture column, `block_` each
+    bool whole_blocks_ = false;  // each column a copy of one picture column, `block_` each
     uint32_t colours_[256] = {};
-    std::vector<uint32_t> row_;       // a picture row (or two mixed) as colours
-    std::vector<uint32_t> wide_;      // that row at the target width
+    std::vector<uint32_t> row_;   // a picture row (or two mixed) as colours
+    std::vector<uint32_t> wide_;  // that row at the target width
 };
 
 }  // namespace host

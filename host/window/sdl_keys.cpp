@@ -9,7 +9,8 @@ namespace {
 std::optional<SpecialKey> special_key(SDL_Keycode code) {
     switch (code) {
     case SDLK_ESCAPE: return SpecialKey::escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return SpecialKey::enter;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return SpecialKey::enter;
     case SDLK_TAB: return SpecialKey::tab;
     case SDLK_BACKSPACE: return SpecialKey::backspace;
     case SDLK_UP: return SpecialKey::up;

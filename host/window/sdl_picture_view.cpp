@@ -35,8 +35,8 @@ bool SdlPictureView::scale_into(SDL_Surface* surface, const pc::Picture& picture
     Size size{target.w, target.h};
     if (takes_xrgb(surface)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        auto* origin = static_cast<uint8_t*>(surface->pixels) + size_t(target.y) * size_t(surface->pitch) +
-                       size_t(target.x) * 4;
+        auto* origin =
+            static_cast<uint8_t*>(surface->pixels) + size_t(target.y) * size_t(surface->pitch) + size_t(target.x) * 4;
         rows = scaler_.scale(picture, block, size, reinterpret_cast<uint32_t*>(origin), surface->pitch / 4, first_row,
                              end_row);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -47,8 +47,8 @@ bool SdlPictureView::scale_into(SDL_Surface* surface, const pc::Picture& picture
         staging_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
         if (!staging_) return false;
     }
-    rows = scaler_.scale(picture, block, size, static_cast<uint32_t*>(staging_->pixels), staging_->pitch / 4,
-                         first_row, end_row);
+    rows = scaler_.scale(picture, block, size, static_cast<uint32_t*>(staging_->pixels), staging_->pitch / 4, first_row,
+                         end_row);
     SDL_Rect from{0, rows.first, size.width, rows.end - rows.first};
     SDL_Rect to{target.x, target.y + rows.first, size.width, rows.end - rows.first};
     return from.h <= 0 || SDL_BlitSurface(staging_, &from, surface, &to) == 0;
@@ -66,8 +66,8 @@ bool SdlPictureView::draw(SDL_Surface* surface, const pc::Picture& picture, bool
     }
     Placement place = place_picture({picture.width, picture.height}, crt_aspect, output);
     SDL_Rect target{place.target.x, place.target.y, place.target.width, place.target.height};
-    const bool valid = target.w > 0 && target.h > 0 &&
-                       picture.pixels.size() == size_t(picture.width) * size_t(picture.height);
+    const bool valid =
+        target.w > 0 && target.h > 0 && picture.pixels.size() == size_t(picture.width) * size_t(picture.height);
     if (whole && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) return false;
     PictureScaler::Rows rows;
     if (valid && !scale_into(surface, picture, place.block, target, first_row, end_row, rows)) return false;
@@ -75,8 +75,10 @@ bool SdlPictureView::draw(SDL_Surface* surface, const pc::Picture& picture, bool
     drawn_output_ = output;
     drawn_aspect_ = crt_aspect;
     have_drawn_ = true;
-    if (whole) changed = {0, 0, output.width, output.height};
-    else if (rows.end > rows.first) changed = {target.x, target.y + rows.first, target.w, rows.end - rows.first};
+    if (whole)
+        changed = {0, 0, output.width, output.height};
+    else if (rows.end > rows.first)
+        changed = {target.x, target.y + rows.first, target.w, rows.end - rows.first};
     return true;
 }
 

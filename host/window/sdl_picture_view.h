@@ -31,12 +31,12 @@ public:
 private:
     // Source rows [first, end) that differ from the last draw.
     void changed_rows(const pc::Picture& picture, int& first, int& end) const;
-    bool scale_into(SDL_Surface* surface, const pc::Picture& picture, int block, const SDL_Rect& target,
-                    int first_row, int end_row, PictureScaler::Rows& rows);
+    bool scale_into(SDL_Surface* surface, const pc::Picture& picture, int block, const SDL_Rect& target, int first_row,
+                    int end_row, PictureScaler::Rows& rows);
 
     PictureScaler scaler_;
-    SDL_Surface* staging_ = nullptr;   // for surfaces not in 32-bit XRGB
-    pc::Picture drawn_;                // what the surface shows
+    SDL_Surface* staging_ = nullptr;  // for surfaces not in 32-bit XRGB
+    pc::Picture drawn_;               // what the surface shows
     Size drawn_output_;
     bool drawn_aspect_ = false;
     bool have_drawn_ = false;

@@ -108,7 +108,7 @@ void SdlWindow::show(const pc::Picture& picture) {
 
 void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
     switch (event.type) {
-    case SDL_QUIT:   // the window closed
+    case SDL_QUIT:  // the window closed
         sink.quit_requested();
         break;
     case SDL_KEYDOWN:
@@ -131,15 +131,11 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED:
-            redraw_ = true;
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+        default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -178,8 +174,10 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         bool shown = !redraw_ && view_.drew(picture_);
         int64_t nap = shown ? left : std::min(left, next_present_ns_ - pc::host_monotonic_ns());
         if (nap <= 0) continue;
-        if (nap >= 1000000) SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
-        else std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
+        if (nap >= 1000000)
+            SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
+        else
+            std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
     }
 }
 

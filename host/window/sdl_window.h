@@ -36,16 +36,16 @@ private:
 
     SDL_Window* window_;
     SdlPictureView view_;
-    int scale_option_;            // 0: the largest that fits the display
+    int scale_option_;  // 0: the largest that fits the display
     bool crt_aspect_;
     pc::Picture picture_;
     bool have_picture_ = false;
     bool shown_ = false;
-    Size sized_for_;              // the picture size the window last took its size from
-    Size asked_size_;             // the size the window was last given here
-    bool user_sized_ = false;     // resized by the user: the picture fits the window from then on
+    Size sized_for_;           // the picture size the window last took its size from
+    Size asked_size_;          // the size the window was last given here
+    bool user_sized_ = false;  // resized by the user: the picture fits the window from then on
     bool fullscreen_ = false;
-    bool redraw_ = false;         // exposed or resized: present again soon
+    bool redraw_ = false;  // exposed or resized: present again soon
     double refresh_hz_ = 70.0;
     int64_t next_present_ns_ = 0;
 };

@@ -3,9 +3,7 @@
 namespace pc {
 
 namespace {
-constexpr uint8_t next_slot(uint8_t slot) {
-    return uint8_t((slot + 1) % (Keyboard::capacity + 1));
-}
+constexpr uint8_t next_slot(uint8_t slot) { return uint8_t((slot + 1) % (Keyboard::capacity + 1)); }
 }  // namespace
 
 // The ring has one slot more than it holds keys: head == tail means empty,
@@ -25,8 +23,6 @@ uint16_t Keyboard::pop() {
     return key;
 }
 
-int Keyboard::count() const {
-    return (tail + capacity + 1 - head) % (capacity + 1);
-}
+int Keyboard::count() const { return (tail + capacity + 1 - head) % (capacity + 1); }
 
 }  // namespace pc

@@ -13,9 +13,9 @@ struct Keyboard {
     uint8_t tail = 0;  // where the next typed key goes
 
     bool empty() const { return head == tail; }
-    bool push(uint16_t key);       // false when the buffer is full and the key is dropped
+    bool push(uint16_t key);  // false when the buffer is full and the key is dropped
     uint16_t peek() const { return ring[head]; }
-    uint16_t pop();                // 0 when the buffer is empty
+    uint16_t pop();  // 0 when the buffer is empty
     int count() const;
 };
 

@@ -8,9 +8,7 @@ namespace pc {
 
 namespace {
 
-uint32_t cursor_slot(uint8_t page) {
-    return bda::cursor_positions + 2u * (page & 7);
-}
+uint32_t cursor_slot(uint8_t page) { return bda::cursor_positions + 2u * (page & 7); }
 
 void write_attribute(Vga& v, uint8_t index, uint8_t value) {
     vga_write_port(v, 0x3C0, index);
@@ -22,8 +20,7 @@ void write_attribute(Vga& v, uint8_t index, uint8_t value) {
 void bios_set_cursor(Machine& m, uint8_t page, uint8_t row, uint8_t column) {
     bda::put16(m, cursor_slot(page), uint16_t(column | (row << 8)));
     if ((page & 7) != bda::get8(m, bda::active_page)) return;
-    auto location = uint16_t(bda::get16(m, bda::page_offset) / 2 +
-                             row * bda::get16(m, bda::columns) + column);
+    auto location = uint16_t(bda::get16(m, bda::page_offset) / 2 + row * bda::get16(m, bda::columns) + column);
     Vga& v = m.vga;
     uint16_t crtc = (v.misc_output & 1) ? 0x3D4 : 0x3B4;
     vga_write_port(v, crtc, 0x0E);
@@ -64,7 +61,7 @@ void bios_toggle_blink(Machine& m, uint8_t bl) {
     Vga& v = m.vga;
     vga_read_input_status(v);
     vga_write_port(v, 0x3C0, 0x10);
-    uint8_t mode = vga_read_port(v, 0x3C1);   // the flip-flop still waits for the data
+    uint8_t mode = vga_read_port(v, 0x3C1);  // the flip-flop still waits for the data
     vga_write_port(v, 0x3C0, uint8_t(bl ? (mode | 0x08) : (mode & ~0x08)));
     vga_write_port(v, 0x3C0, 0x20);
 }

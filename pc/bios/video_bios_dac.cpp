@@ -21,9 +21,8 @@ namespace {
 using Rgb6 = std::array<uint8_t, 3>;
 
 constexpr Rgb6 cga_colours[16] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
 constexpr uint8_t grey_ramp[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
@@ -31,9 +30,8 @@ constexpr uint8_t grey_ramp[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 
 // Levels of one ring, lowest to highest: the low one is the absent
 // primaries' value, the high one the present ones'.
 constexpr uint8_t ring_levels[9][5] = {
-    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}, {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28},
+    {20, 22, 24, 26, 28}, {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
 };
 
 uint8_t bit_level(unsigned i, unsigned high_bit, unsigned low_bit) {
@@ -43,9 +41,12 @@ uint8_t bit_level(unsigned i, unsigned high_bit, unsigned low_bit) {
 // 24 hues from blue: four steps of each change, one component at a time.
 void fill_ring(DacTable& dac, unsigned first, const uint8_t (&level)[5]) {
     const uint8_t lo = level[0], hi = level[4];
-    Rgb6 c = {lo, lo, hi};   // blue
+    Rgb6 c = {lo, lo, hi};  // blue
     // Component to move, and whether it rises (to hi) or falls (to lo).
-    constexpr struct { int component; bool rise; } legs[6] = {
+    constexpr struct {
+        int component;
+        bool rise;
+    } legs[6] = {
         {0, true}, {2, false}, {1, true}, {0, false}, {2, true}, {1, false},
     };
     unsigned at = first;

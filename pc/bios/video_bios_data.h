@@ -22,9 +22,7 @@ constexpr uint32_t video_control = 0x487;     // byte: bit 7 the last mode set's
 constexpr uint32_t video_switches = 0x489;    // byte: bit 0 VGA active, bit 4 400-line text
 
 inline uint8_t get8(const Machine& m, uint32_t at) { return m.memory[at]; }
-inline uint16_t get16(const Machine& m, uint32_t at) {
-    return uint16_t(m.memory[at] | (m.memory[at + 1] << 8));
-}
+inline uint16_t get16(const Machine& m, uint32_t at) { return uint16_t(m.memory[at] | (m.memory[at + 1] << 8)); }
 inline void put8(Machine& m, uint32_t at, uint8_t value) { m.memory[at] = value; }
 inline void put16(Machine& m, uint32_t at, uint16_t value) {
     m.memory[at] = uint8_t(value);

@@ -18,30 +18,28 @@ namespace pc {
 namespace {
 
 constexpr uint8_t no_clear_bit = 0x80;
-constexpr uint8_t memory_256k = 0x60;      // 0087h bits 5-6
+constexpr uint8_t memory_256k = 0x60;  // 0087h bits 5-6
 constexpr uint16_t cursor_shape_text = 0x0607;
-constexpr uint32_t graphics_font_vector = 0x43 * 4;   // interrupt vector 43h at 0000:010C
+constexpr uint32_t graphics_font_vector = 0x43 * 4;  // interrupt vector 43h at 0000:010C
 
 void write_indexed(Vga& v, uint16_t index_port, uint8_t index, uint8_t value) {
     vga_write_port(v, index_port, index);
     vga_write_port(v, uint16_t(index_port + 1), value);
 }
 
-uint16_t crtc_port(const Vga& v) {
-    return (v.misc_output & 1) ? 0x3D4 : 0x3B4;
-}
+uint16_t crtc_port(const Vga& v) { return (v.misc_output & 1) ? 0x3D4 : 0x3B4; }
 
 void load_registers(Vga& v, const VgaModeParameters& p) {
-    write_indexed(v, 0x3C4, 0x00, 0x01);   // synchronous reset while the clocks change
+    write_indexed(v, 0x3C4, 0x00, 0x01);  // synchronous reset while the clocks change
     vga_write_port(v, 0x3C2, p.misc_output);
     for (uint8_t i = 0; i < 4; ++i) write_indexed(v, 0x3C4, uint8_t(i + 1), p.seq[i]);
     write_indexed(v, 0x3C4, 0x00, 0x03);
 
     const uint16_t crtc = crtc_port(v);
-    write_indexed(v, crtc, 0x11, 0x00);    // lift the protection of 00h-07h
+    write_indexed(v, crtc, 0x11, 0x00);  // lift the protection of 00h-07h
     for (uint8_t i = 0; i < p.crtc.size(); ++i) write_indexed(v, crtc, i, p.crtc[i]);
 
-    vga_read_input_status(v);              // attribute flip-flop to "index"
+    vga_read_input_status(v);  // attribute flip-flop to "index"
     for (uint8_t i = 0; i < p.ac.size(); ++i) {
         vga_write_port(v, 0x3C0, i);
         vga_write_port(v, 0x3C0, p.ac[i]);
@@ -111,20 +109,20 @@ void bios_set_mode(Machine& m, uint8_t al) {
         return;
     }
     const VgaModeParameters* p = vga_mode_parameters(mode);
-    if (!p) return;   // no such mode in this BIOS: nothing changes
+    if (!p) return;  // no such mode in this BIOS: nothing changes
 
     Vga& v = m.vga;
     load_registers(v, *p);
     load_dac(v, p->dac);
     if (!(al & no_clear_bit)) clear_memory(v, p->text);
-    if (p->text) bios_load_text_font(m, p->char_height);   // plane 2 holds the shapes, kept or not
+    if (p->text) bios_load_text_font(m, p->char_height);  // plane 2 holds the shapes, kept or not
     record_bios_data(m, *p, al);
-    vga_write_port(v, 0x3C0, 0x20);   // palette address source: the display owns the palette
+    vga_write_port(v, 0x3C0, 0x20);  // palette address source: the display owns the palette
     m.shown = Adapter::vga;
 }
 
 void bios_power_on_mode_set(Machine& m, uint8_t mode) {
-    bda::put8(m, bda::video_switches, 0x11);   // VGA active, 400-line text
+    bda::put8(m, bda::video_switches, 0x11);  // VGA active, 400-line text
     const uint8_t number = mode & 0x7F;
     if (number == 0x07 || vga_mode_parameters(number)) {
         bios_set_mode(m, mode);

@@ -16,9 +16,8 @@ CursorInfo video_get_cursor(uint8_t page) {
     Machine& m = enter_service(Service::video_get_cursor);
     CursorInfo info = bios_get_cursor(m, page);
     if (m.trace) {
-        trace_service(m, "int10 03 get cursor bh=" + hex2(page) + " -> dh=" + hex2(info.row) +
-                             " dl=" + hex2(info.column) + " ch=" + hex2(info.start_line) +
-                             " cl=" + hex2(info.end_line));
+        trace_service(m, "int10 03 get cursor bh=" + hex2(page) + " -> dh=" + hex2(info.row) + " dl=" +
+                             hex2(info.column) + " ch=" + hex2(info.start_line) + " cl=" + hex2(info.end_line));
     }
     return info;
 }
@@ -27,8 +26,8 @@ VideoModeInfo video_get_mode() {
     Machine& m = enter_service(Service::video_get_mode);
     VideoModeInfo info = bios_get_mode(m);
     if (m.trace) {
-        trace_service(m, "int10 0F get mode -> al=" + hex2(info.mode) + " ah=" + hex2(info.columns) +
-                             " bh=" + hex2(info.page));
+        trace_service(
+            m, "int10 0F get mode -> al=" + hex2(info.mode) + " ah=" + hex2(info.columns) + " bh=" + hex2(info.page));
     }
     return info;
 }

@@ -11,9 +11,7 @@ namespace {
 constexpr uint64_t ns_per_second = 1000000000ull;
 
 // PIT clocks in `ns` nanoseconds; 128-bit so that days of host time fit.
-uint64_t ns_to_pit(uint64_t ns) {
-    return uint64_t((unsigned __int128)ns * pit_hz / ns_per_second);
-}
+uint64_t ns_to_pit(uint64_t ns) { return uint64_t((unsigned __int128)ns * pit_hz / ns_per_second); }
 
 // Host local time of day, in nanoseconds since local midnight.
 uint64_t local_time_of_day_ns() {
@@ -21,8 +19,7 @@ uint64_t local_time_of_day_ns() {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    uint64_t seconds = uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 +
-                       uint64_t(local.tm_sec);
+    uint64_t seconds = uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec);
     return seconds * ns_per_second + uint64_t(now.tv_nsec);
 }
 
@@ -58,9 +55,7 @@ uint64_t clock_pit_at(const TickClock& clock, int64_t host_ns) {
     return clock.rate_base_pit + ns_to_pit(uint64_t(scaled));
 }
 
-uint64_t clock_now_pit(const TickClock& clock) {
-    return clock_pit_at(clock, host_monotonic_ns());
-}
+uint64_t clock_now_pit(const TickClock& clock) { return clock_pit_at(clock, host_monotonic_ns()); }
 
 void set_clock_rate(TickClock& clock, double rate, int64_t host_ns) {
     if (!(rate > 0)) rate = 0;
@@ -71,9 +66,7 @@ void set_clock_rate(TickClock& clock, double rate, int64_t host_ns) {
     clock.rate = rate;
 }
 
-void set_clock_rate(Machine& m, double rate) {
-    set_clock_rate(m.clock, rate, host_monotonic_ns());
-}
+void set_clock_rate(Machine& m, double rate) { set_clock_rate(m.clock, rate, host_monotonic_ns()); }
 
 std::optional<int64_t> clock_host_ns_for(const TickClock& clock, uint64_t pit) {
     if (pit <= clock.rate_base_pit) return clock.rate_base_ns;
@@ -102,8 +95,6 @@ uint64_t next_tick_boundary(const TickClock& clock, uint64_t now_pit) {
     return next - clock.start_pit;
 }
 
-uint64_t pc_time_pit(const Machine& m) {
-    return clock_now_pit(m.clock);
-}
+uint64_t pc_time_pit(const Machine& m) { return clock_now_pit(m.clock); }
 
 }  // namespace pc

@@ -22,16 +22,16 @@ constexpr uint32_t ticks_per_day = 0x1800B0;
 
 struct TickClock {
     ClockKind kind = ClockKind::real;
-    uint64_t start_pit = 0;        // PC time at power-on, from midnight
-    uint64_t virtual_pit = 0;      // virtual clock: PC time since power-on
-    int64_t host_start_ns = 0;     // real clock: host monotonic time at power-on
+    uint64_t start_pit = 0;     // PC time at power-on, from midnight
+    uint64_t virtual_pit = 0;   // virtual clock: PC time since power-on
+    int64_t host_start_ns = 0;  // real clock: host monotonic time at power-on
     // Real clock: PC time runs at `rate` PC seconds per host second from
     // (rate_base_ns, rate_base_pit); re-based at every rate change so that
     // PC time never jumps. Rate 0 stops the clock (the host paused the PC).
     double rate = 1.0;
     int64_t rate_base_ns = 0;
     uint64_t rate_base_pit = 0;
-    uint32_t days_seen = 0;        // midnights already reported through the flag
+    uint32_t days_seen = 0;  // midnights already reported through the flag
     bool midnight_flag = false;
 };
 

@@ -54,7 +54,7 @@ void act(Machine& m, uint8_t final_byte, const std::vector<int>& values) {
     case 'B': move_cursor(m, at.row + n, at.column); break;
     case 'C': move_cursor(m, at.row, at.column + n); break;
     case 'D': move_cursor(m, at.row, at.column - n); break;
-    default: break;   // attributes, modes, save/restore: not kept
+    default: break;  // attributes, modes, save/restore: not kept
     }
 }
 
@@ -68,14 +68,14 @@ void ansi_write(Machine& m, const uint8_t* bytes, size_t count) {
             teletype_byte(m, *p++);
             continue;
         }
-        if (end - p < 2) return;          // cut off
-        if (p[1] != '[') {                // not a CSI sequence: ESC and the byte vanish
+        if (end - p < 2) return;  // cut off
+        if (p[1] != '[') {        // not a CSI sequence: ESC and the byte vanish
             p += 2;
             continue;
         }
         const uint8_t* params = p + 2;
         const uint8_t* final_byte = std::find_if(params, end, is_final_byte);
-        if (final_byte == end) return;    // cut off
+        if (final_byte == end) return;  // cut off
         act(m, *final_byte, parameters(params, final_byte));
         p = final_byte + 1;
     }

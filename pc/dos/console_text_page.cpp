@@ -94,7 +94,7 @@ void teletype_byte(Machine& m, uint8_t byte) {
     const TextPage p = active_text_page(m);
     CursorPosition cursor = console_cursor(m);
     switch (byte) {
-    case 0x07: return;   // BEL sounds; the page is not touched
+    case 0x07: return;  // BEL sounds; the page is not touched
     case 0x08:
         if (cursor.column > 0) --cursor.column;
         break;
@@ -102,7 +102,7 @@ void teletype_byte(Machine& m, uint8_t byte) {
         const int next = (cursor.column / tab_width + 1) * tab_width;
         while (cursor.column < next && cursor.column < p.columns) {
             print_glyph(m, p, cursor, ' ');
-            if (cursor.column == 0) break;   // wrapped onto the next line
+            if (cursor.column == 0) break;  // wrapped onto the next line
         }
         break;
     }

@@ -9,9 +9,9 @@ namespace pc {
 
 // The active display page as the BIOS data area describes it.
 struct TextPage {
-    bool text = false;        // a text mode (00h-03h, 07h): cells can be written
-    uint16_t segment = 0;     // B000h for mode 07h, else B800h
-    uint16_t offset = 0;      // of the active page (0040:004E)
+    bool text = false;     // a text mode (00h-03h, 07h): cells can be written
+    uint16_t segment = 0;  // B000h for mode 07h, else B800h
+    uint16_t offset = 0;   // of the active page (0040:004E)
     int columns = 80;
     int rows = 25;
     uint8_t page = 0;

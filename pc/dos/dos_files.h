@@ -17,15 +17,15 @@ constexpr uint16_t invalid_access_code = 0x0C;
 }  // namespace dos_error
 
 struct DosFiles {
-    static constexpr int first_handle = 5;     // 0-4 are the standard devices
-    static constexpr int handle_count = 20;    // the process's handle table: 15 files
+    static constexpr int first_handle = 5;   // 0-4 are the standard devices
+    static constexpr int handle_count = 20;  // the process's handle table: 15 files
     struct Open {
-        int fd = -1;                // host file descriptor; -1: the handle is free
-        uint32_t position = 0;      // the DOS file pointer, DX:AX
-        uint64_t known_size = 0;    // host file size when last looked at
+        int fd = -1;              // host file descriptor; -1: the handle is free
+        uint32_t position = 0;    // the DOS file pointer, DX:AX
+        uint64_t known_size = 0;  // host file size when last looked at
     };
     std::array<Open, handle_count> handles{};
-    uint64_t host_reads = 0;        // read calls made on host files, for tests and benches
+    uint64_t host_reads = 0;  // read calls made on host files, for tests and benches
 };
 
 // The open file behind a DOS handle, or nullptr for a handle that is free,

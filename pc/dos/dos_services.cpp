@@ -54,7 +54,7 @@ DosResult open_host_file(DosFiles& files, const char* name, uint8_t access) {
     // refused (non-blocking, so that opening a pipe cannot wait for a writer).
     int fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(error_from_errno(errno));
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return fail(dos_error::access_denied);
@@ -71,7 +71,7 @@ DosResult read_host_file(DosFiles& files, uint16_t handle, uint16_t count, uint8
     if (!open) return fail(dos_error::invalid_handle);
     if (count == 0) return DosResult{false, 0};
     if (open->position >= open->known_size) {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(open->fd, &st) != 0) return fail(dos_error::access_denied);
         open->known_size = uint64_t(st.st_size);
         if (open->position >= open->known_size) return DosResult{false, 0};
@@ -81,7 +81,7 @@ DosResult read_host_file(DosFiles& files, uint16_t handle, uint16_t count, uint8
         ++files.host_reads;
         ssize_t got = ::pread(open->fd, buffer + total, count - total, off_t(open->position) + total);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail(dos_error::access_denied);   // an error is never data
+        if (got < 0) return fail(dos_error::access_denied);  // an error is never data
         if (got == 0) {
             open->known_size = open->position + total;
             break;
@@ -106,7 +106,7 @@ DosSeekResult seek_host_file(DosFiles& files, uint16_t handle, uint8_t method, i
     case 0: base = 0; break;
     case 1: base = open->position; break;
     case 2: {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(open->fd, &st) == 0) open->known_size = uint64_t(st.st_size);
         base = int64_t(open->known_size);
         break;
@@ -153,11 +153,11 @@ DosSeekResult dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t off
     DosSeekResult result = seek_host_file(m.files, handle, method, offset);
     if (m.trace) {
         auto cx_dx = uint32_t(offset);
-        std::string text = "int21 42 seek bx=" + hex4(handle) + " al=" + hex2(method) + " cx:dx=" +
-                           hex4(uint16_t(cx_dx >> 16)) + ":" + hex4(uint16_t(cx_dx));
-        text += result.carry ? " -> cf=1 ax=" + hex4(result.error)
-                             : " -> cf=0 dx:ax=" + hex4(uint16_t(result.position >> 16)) + ":" +
-                                   hex4(uint16_t(result.position));
+        std::string text = "int21 42 seek bx=" + hex4(handle) + " al=" + hex2(method) +
+                           " cx:dx=" + hex4(uint16_t(cx_dx >> 16)) + ":" + hex4(uint16_t(cx_dx));
+        text += result.carry
+                    ? " -> cf=1 ax=" + hex4(result.error)
+                    : " -> cf=0 dx:ax=" + hex4(uint16_t(result.position >> 16)) + ":" + hex4(uint16_t(result.position));
         trace_service(m, text);
     }
     return result;

@@ -7,8 +7,8 @@
 
 namespace pc {
 
-extern const uint8_t font_8x16[256][16];   // VGA text, 400-line modes
-extern const uint8_t font_8x14[256][14];   // monochrome 9x14 cells
-extern const uint8_t font_8x8[256][8];     // graphics-mode table behind vector 43h
+extern const uint8_t font_8x16[256][16];  // VGA text, 400-line modes
+extern const uint8_t font_8x14[256][14];  // monochrome 9x14 cells
+extern const uint8_t font_8x8[256][8];    // graphics-mode table behind vector 43h
 
 }  // namespace pc

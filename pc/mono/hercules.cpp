@@ -22,8 +22,7 @@ bool is_index_port(uint16_t port) { return (port & 1) == 0; }
 // Bits each 6845 register holds; the light-pen registers 10h/11h are
 // read-only.
 constexpr uint8_t register_width[mc6845::count] = {
-    0xFF, 0xFF, 0xFF, 0x0F, 0x7F, 0x1F, 0x7F, 0x7F, 0x03,
-    0x1F, 0x7F, 0x1F, 0x3F, 0xFF, 0x3F, 0xFF, 0x00, 0x00,
+    0xFF, 0xFF, 0xFF, 0x0F, 0x7F, 0x1F, 0x7F, 0x7F, 0x03, 0x1F, 0x7F, 0x1F, 0x3F, 0xFF, 0x3F, 0xFF, 0x00, 0x00,
 };
 
 void decode_display_flags(Hercules& h) {
@@ -48,7 +47,7 @@ uint8_t read_crtc_data(const Hercules& h) {
 uint8_t peek(const Hercules& h, uint16_t port, uint64_t pit_time) {
     if (is_crtc_port(port)) return is_index_port(port) ? h.crtc_index : read_crtc_data(h);
     if (port == port_status) return hercules_status(h, pit_time);
-    return nothing_answers;   // 3B8h and 3BFh are write-only
+    return nothing_answers;  // 3B8h and 3BFh are write-only
 }
 
 constexpr uint64_t dot_clock_hz = 16257000;
@@ -66,15 +65,14 @@ Timing timing(const Hercules& h) {
     const uint64_t char_lines = uint64_t(h.crtc[mc6845::max_scan_line]) + 1;
     Timing t;
     t.dots_per_line = (uint64_t(h.crtc[mc6845::horizontal_total]) + 1) * dots_per_char;
-    t.lines_per_frame = (uint64_t(h.crtc[mc6845::vertical_total]) + 1) * char_lines +
-                        h.crtc[mc6845::vertical_adjust];
+    t.lines_per_frame = (uint64_t(h.crtc[mc6845::vertical_total]) + 1) * char_lines + h.crtc[mc6845::vertical_adjust];
     t.displayed_dots = uint64_t(h.crtc[mc6845::horizontal_displayed]) * dots_per_char;
     t.displayed_lines = uint64_t(h.crtc[mc6845::vertical_displayed]) * char_lines;
     t.sync_start_line = uint64_t(h.crtc[mc6845::vertical_sync]) * char_lines;
     return t;
 }
 
-constexpr uint64_t vertical_sync_lines = 16;   // fixed in the 6845
+constexpr uint64_t vertical_sync_lines = 16;  // fixed in the 6845
 
 }  // namespace
 

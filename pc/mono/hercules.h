@@ -33,12 +33,12 @@ constexpr uint8_t count = 18;
 
 // Mode control (3B8h) and configuration switch (3BFh) bits.
 namespace herc_bits {
-constexpr uint8_t graphics = 0x02;       // 3B8h
-constexpr uint8_t video_enable = 0x08;   // 3B8h
-constexpr uint8_t blink = 0x20;          // 3B8h: attribute bit 7 blinks (else bright background)
-constexpr uint8_t page_1 = 0x80;         // 3B8h: show the second 32 KiB
-constexpr uint8_t allow_graphics = 0x01; // 3BFh
-constexpr uint8_t allow_page_1 = 0x02;   // 3BFh: also maps B800h-BFFFh
+constexpr uint8_t graphics = 0x02;        // 3B8h
+constexpr uint8_t video_enable = 0x08;    // 3B8h
+constexpr uint8_t blink = 0x20;           // 3B8h: attribute bit 7 blinks (else bright background)
+constexpr uint8_t page_1 = 0x80;          // 3B8h: show the second 32 KiB
+constexpr uint8_t allow_graphics = 0x01;  // 3BFh
+constexpr uint8_t allow_page_1 = 0x02;    // 3BFh: also maps B800h-BFFFh
 }  // namespace herc_bits
 
 struct Hercules {
@@ -49,11 +49,11 @@ struct Hercules {
     uint8_t config_switch = 0;
 
     // Derived when 3B8h or 3BFh is written.
-    bool graphics = false;        // 3B8h bit 1, honoured only with 3BFh bit 0
-    bool video_enabled = false;   // 3B8h bit 3
-    bool blink = false;           // 3B8h bit 5
-    bool page_1_shown = false;    // 3B8h bit 7, honoured only with 3BFh bit 1
-    bool page_1_mapped = false;   // 3BFh bit 1
+    bool graphics = false;       // 3B8h bit 1, honoured only with 3BFh bit 0
+    bool video_enabled = false;  // 3B8h bit 3
+    bool blink = false;          // 3B8h bit 5
+    bool page_1_shown = false;   // 3B8h bit 7, honoured only with 3BFh bit 1
+    bool page_1_mapped = false;  // 3BFh bit 1
 };
 
 // The card as it comes out of reset: registers 0, display off.
@@ -65,7 +65,7 @@ void hercules_reset(Hercules&);
 // to this adapter; the Hercules form is the register files alone.
 void hercules_write_port(Machine&, uint16_t port, uint8_t value);
 uint8_t hercules_read_port(Machine&, uint16_t port);
-uint8_t hercules_peek_port(const Machine&, uint16_t port);   // same value, no side effect
+uint8_t hercules_peek_port(const Machine&, uint16_t port);  // same value, no side effect
 void hercules_write_port(Hercules&, uint16_t port, uint8_t value);
 uint8_t hercules_read_port(Hercules&, uint16_t port);
 uint8_t hercules_peek_port(const Hercules&, uint16_t port);

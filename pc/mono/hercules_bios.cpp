@@ -12,14 +12,13 @@ namespace {
 
 // 6845 R0-R11 for 80x25 cells of 9x14 dots, start address and cursor 0.
 constexpr uint8_t mda_text_crtc[16] = {
-    0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19,
-    0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00,
+    0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00,
 };
 
-constexpr uint8_t text_video_off = 0x21;   // blink, display off (bit 0: MDA high resolution)
-constexpr uint8_t text_video_on = 0x29;    // blink, display on
-constexpr uint32_t text_window_bytes = 0x8000;   // the 32 KiB a mode 07h BIOS clears
-constexpr uint16_t cursor_shape = 0x0B0C;        // start line 0Bh, end line 0Ch
+constexpr uint8_t text_video_off = 0x21;        // blink, display off (bit 0: MDA high resolution)
+constexpr uint8_t text_video_on = 0x29;         // blink, display on
+constexpr uint32_t text_window_bytes = 0x8000;  // the 32 KiB a mode 07h BIOS clears
+constexpr uint16_t cursor_shape = 0x0B0C;       // start line 0Bh, end line 0Ch
 constexpr uint8_t no_clear_bit = 0x80;
 
 void record_bios_data(Machine& m, uint8_t al) {

@@ -21,7 +21,7 @@ constexpr uint8_t black = 0;
 constexpr uint8_t normal = 1;
 constexpr uint8_t bright = 2;
 
-constexpr int graphics_dots_per_char = 16;   // two bytes per character clock
+constexpr int graphics_dots_per_char = 16;  // two bytes per character clock
 constexpr int text_dots_per_char = 9;
 constexpr uint32_t graphics_bank_size = 0x2000;
 constexpr uint32_t page_1_base = 0x8000;
@@ -106,7 +106,7 @@ CellLook look_of(uint8_t attribute, bool blink_enabled) {
 
 bool cursor_on_line(const Hercules& h, int line) {
     const uint8_t start = h.crtc[mc6845::cursor_start];
-    if ((start & 0x60) == 0x20) return false;   // cursor display off
+    if ((start & 0x60) == 0x20) return false;  // cursor display off
     const int first = start & 0x1F;
     const int last = h.crtc[mc6845::cursor_end] & 0x1F;
     // A start below the end splits the cursor into the top and bottom.
@@ -135,7 +135,7 @@ void render_text(const Hercules& h, Picture& out) {
             const bool line_graphics = code >= 0xC0 && code <= 0xDF;
             for (int line = 0; line < cell_height; ++line) {
                 uint16_t dots = line < font.height ? font.glyphs[code * font.height + line] : 0;
-                dots = uint16_t(dots << 1 | (line_graphics ? dots & 1 : 0));   // ninth column
+                dots = uint16_t(dots << 1 | (line_graphics ? dots & 1 : 0));  // ninth column
                 uint8_t ink = look.foreground;
                 if (look.underline && line == underline_line) dots = 0x1FF;
                 if (ma == cursor && cursor_on_line(h, line)) {
@@ -143,8 +143,8 @@ void render_text(const Hercules& h, Picture& out) {
                     dots = 0x1FF;
                     if (ink == look.background) ink = look.background == black ? normal : black;
                 }
-                uint8_t* pixel = &out.pixels[size_t(row * cell_height + line) * size_t(width) +
-                                             size_t(col * text_dots_per_char)];
+                uint8_t* pixel =
+                    &out.pixels[size_t(row * cell_height + line) * size_t(width) + size_t(col * text_dots_per_char)];
                 for (int d = 8; d >= 0; --d) *pixel++ = (dots >> d) & 1 ? ink : look.background;
             }
         }

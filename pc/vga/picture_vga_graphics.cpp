@@ -90,8 +90,8 @@ void render_vga_planar16(const Vga& v, const VgaScan& s, Picture& out) {
     const int pan = v.ac[0x13] & 0x07;
     render_rows<8>(v, s, pan, out, [&lut](Fetch f, uint8_t* dst) {
         for (int bit = 7; bit >= 0; --bit) {
-            unsigned pixel = ((f.p0 >> bit) & 1) | (((f.p1 >> bit) & 1) << 1) |
-                             (((f.p2 >> bit) & 1) << 2) | (((f.p3 >> bit) & 1) << 3);
+            unsigned pixel = ((f.p0 >> bit) & 1) | (((f.p1 >> bit) & 1) << 1) | (((f.p2 >> bit) & 1) << 2) |
+                             (((f.p3 >> bit) & 1) << 3);
             *dst++ = lut[pixel];
         }
     });

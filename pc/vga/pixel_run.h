@@ -20,11 +20,9 @@ namespace pc {
 
 class PixelRun {
 public:
-    PixelRun(Machine& m, uint16_t segment)
-        : m_(m), mask_(m.vga.seq[2]) {
+    PixelRun(Machine& m, uint16_t segment) : m_(m), mask_(m.vga.seq[2]) {
         const uint32_t window_start = (uint32_t(segment) << 4) - 0xA0000;
-        direct_ = !m.trace && (m.vga.seq_index & 0x07) == 0x02 &&
-                  window_start < m.vga.planar_write_limit &&
+        direct_ = !m.trace && (m.vga.seq_index & 0x07) == 0x02 && window_start < m.vga.planar_write_limit &&
                   m.vga.planar_write_limit - window_start > 0xFFFF;
         window_start_ = window_start;
     }

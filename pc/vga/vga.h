@@ -14,18 +14,18 @@ struct Machine;
 // How the attribute controller turns the fetched plane bytes into pixels.
 // Chosen when a register that decides it is written.
 enum class VgaScanout : uint8_t {
-    blank,      // sequencer in reset, screen off, timing off or palette address source 0: border colour
-    text,       // character generator (GC 06h bit 0 or AC 10h bit 0 clear)
-    planar16,   // 4 bit planes shifted out MSB first, through the attribute palette
-    cga4,       // shift interleave (GC 05h bit 5): 2-bit pixels of CGA modes 04h/05h
-    color256,   // 8-bit colour (AC 10h bit 6): one byte per pixel, planes 0-3 in turn
+    blank,     // sequencer in reset, screen off, timing off or palette address source 0: border colour
+    text,      // character generator (GC 06h bit 0 or AC 10h bit 0 clear)
+    planar16,  // 4 bit planes shifted out MSB first, through the attribute palette
+    cga4,      // shift interleave (GC 05h bit 5): 2-bit pixels of CGA modes 04h/05h
+    color256,  // 8-bit colour (AC 10h bit 6): one byte per pixel, planes 0-3 in turn
 };
 
 // How a CPU offset in the display window reaches the planes.
 enum class VgaAddressing : uint8_t {
-    planar,     // offset = plane address, map mask picks the planes
-    chain4,     // plane = offset & 3, plane address (offset & FFFCh) | ((offset >> 14) & 3)
-    odd_even,   // plane = offset & 1 (planes 0/2 even, 1/3 odd), plane address offset & FFFEh
+    planar,    // offset = plane address, map mask picks the planes
+    chain4,    // plane = offset & 3, plane address (offset & FFFCh) | ((offset >> 14) & 3)
+    odd_even,  // plane = offset & 1 (planes 0/2 even, 1/3 odd), plane address offset & FFFEh
 };
 
 struct Vga {
@@ -40,7 +40,7 @@ struct Vga {
     std::array<uint8_t, 0x19> crtc{};
     uint8_t gc_index = 0;
     std::array<uint8_t, 9> gc{};
-    uint8_t ac_index = 0;        // including bit 5, palette address source
+    uint8_t ac_index = 0;  // including bit 5, palette address source
     bool ac_flip_flop_data = false;
     std::array<uint8_t, 0x15> ac{};
     std::array<uint8_t, 4> latch{};
@@ -50,20 +50,20 @@ struct Vga {
     std::array<std::array<uint8_t, 3>, 256> dac{};
     uint8_t dac_write_index = 0;
     uint8_t dac_read_index = 0;
-    uint8_t dac_write_component = 0;   // 0 R, 1 G, 2 B of the colour being written
-    uint8_t dac_read_component = 0;    // 0 R, 1 G, 2 B of the colour being read
+    uint8_t dac_write_component = 0;  // 0 R, 1 G, 2 B of the colour being written
+    uint8_t dac_read_component = 0;   // 0 R, 1 G, 2 B of the colour being read
     std::array<uint8_t, 3> dac_pending{};
-    uint8_t dac_state = 0;         // 3C7h read-back: 00h after a write index, 03h after a read index
+    uint8_t dac_state = 0;  // 3C7h read-back: 00h after a write index, 03h after a read index
     uint8_t dac_mask = 0xFF;
 
     // Derived from the registers when they are written.
-    uint8_t write_planes = 0x0F;   // map mask & 0Fh
+    uint8_t write_planes = 0x0F;  // map mask & 0Fh
     bool chain4 = false;
-    bool odd_even = false;         // CPU writes in odd/even addressing (SEQ 04h bit 2 clear)
-    bool simple_write = true;      // write mode 0, no rotate, replace, no set/reset, bit mask FFh
+    bool odd_even = false;     // CPU writes in odd/even addressing (SEQ 04h bit 2 clear)
+    bool simple_write = true;  // write mode 0, no rotate, replace, no set/reset, bit mask FFh
     VgaAddressing write_addressing = VgaAddressing::planar;
     VgaAddressing read_addressing = VgaAddressing::planar;
-    uint32_t window_base = 0xA0000;   // CPU window chosen by GC 06h bits 2-3
+    uint32_t window_base = 0xA0000;  // CPU window chosen by GC 06h bits 2-3
     uint32_t window_size = 0x20000;
     // Window offsets from A0000h below this reach the planes through the map
     // mask alone (simple write, planar addressing, window at A0000h), so the
@@ -94,8 +94,8 @@ void vga_write_port(Vga&, uint16_t port, uint8_t value);
 // Register reads. A machine's port bus uses the Machine forms: input status
 // 1 needs the machine's clock and its record of the last access. The Vga
 // form has no clock and polls input status 1 as under the virtual clock.
-uint8_t vga_read_port(Vga&, uint16_t port);           // may change state (3DAh, 3C9h)
-uint8_t vga_peek_port(const Vga&, uint16_t port);     // same value, no side effect
+uint8_t vga_read_port(Vga&, uint16_t port);        // may change state (3DAh, 3C9h)
+uint8_t vga_peek_port(const Vga&, uint16_t port);  // same value, no side effect
 uint8_t vga_read_port(Machine&, uint16_t port);
 uint8_t vga_peek_port(const Machine&, uint16_t port);
 
@@ -110,10 +110,10 @@ uint8_t vga_peek_port(const Machine&, uint16_t port);
 // the access).
 uint8_t vga_read_input_status(Machine&);
 uint8_t vga_peek_input_status(const Machine&);
-uint8_t vga_read_input_status(Vga&);                  // the VGA alone: virtual-clock rule
+uint8_t vga_read_input_status(Vga&);  // the VGA alone: virtual-clock rule
 uint8_t vga_peek_input_status(const Vga&);
 
-void vga_write_memory(Vga&, uint32_t linear, uint8_t value);   // linear in A0000h-BFFFFh
+void vga_write_memory(Vga&, uint32_t linear, uint8_t value);  // linear in A0000h-BFFFFh
 
 // The two accesses of every pixel a planar 256-colour program draws, kept
 // inline so that they cost a few instructions; both are exactly what the
@@ -152,7 +152,7 @@ inline void vga_write_planar(Vga& v, uint16_t address, uint8_t value) {
     if (planes & 4) v.planes[2][address] = value;
     if (planes & 8) v.planes[3][address] = value;
 }
-uint8_t vga_read_memory(Vga&, uint32_t linear);                // loads the latches
+uint8_t vga_read_memory(Vga&, uint32_t linear);  // loads the latches
 
 // Vertical retrace (3DAh bit 3) from PC time and the CRTC timing registers.
 bool vga_in_vertical_retrace(const Machine&, uint64_t pit_time);

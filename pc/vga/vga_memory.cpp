@@ -19,7 +19,7 @@ namespace {
 
 struct PlaneTarget {
     uint16_t address;
-    uint8_t planes;    // planes the access may reach, before the map mask
+    uint8_t planes;  // planes the access may reach, before the map mask
     uint8_t read_plane;
 };
 
@@ -31,12 +31,10 @@ inline PlaneTarget locate(VgaAddressing addressing, uint32_t offset, uint8_t rea
     }
     case VgaAddressing::odd_even: {
         bool odd = offset & 1;
-        return {uint16_t(offset & 0xFFFE), uint8_t(odd ? 0x0A : 0x05),
-                uint8_t((read_map & 2) | (odd ? 1 : 0))};
+        return {uint16_t(offset & 0xFFFE), uint8_t(odd ? 0x0A : 0x05), uint8_t((read_map & 2) | (odd ? 1 : 0))};
     }
     case VgaAddressing::planar:
-    default:
-        return {uint16_t(offset), 0x0F, uint8_t(read_map & 3)};
+    default: return {uint16_t(offset), 0x0F, uint8_t(read_map & 3)};
     }
 }
 
@@ -66,11 +64,8 @@ uint8_t graphics_write(const Vga& v, unsigned plane, uint8_t cpu) {
         data = (v.gc[1] >> plane) & 1 ? set_reset : rotate_right(cpu, v.gc[3]);
         data = combine(data, latch, function);
         break;
-    case 1:
-        return latch;
-    case 2:
-        data = combine((cpu >> plane) & 1 ? 0xFF : 0x00, latch, function);
-        break;
+    case 1: return latch;
+    case 2: data = combine((cpu >> plane) & 1 ? 0xFF : 0x00, latch, function); break;
     default:
         mask &= rotate_right(cpu, v.gc[3]);
         data = combine(set_reset, latch, function);
@@ -104,7 +99,7 @@ void vga_write_memory(Vga& v, uint32_t linear, uint8_t value) {
 
 uint8_t vga_read_memory(Vga& v, uint32_t linear) {
     uint32_t offset = linear - v.window_base;
-    if (offset >= v.window_size) return 0xFF;   // nothing drives the bus outside the window
+    if (offset >= v.window_size) return 0xFF;  // nothing drives the bus outside the window
     PlaneTarget target = locate(v.read_addressing, offset, v.gc[4]);
     for (unsigned plane = 0; plane < 4; ++plane) v.latch[plane] = v.planes[plane][target.address];
     if (!(v.gc[5] & 0x08)) return v.latch[target.read_plane];

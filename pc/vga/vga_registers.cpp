@@ -10,8 +10,8 @@ namespace pc {
 
 namespace {
 
-constexpr uint8_t crtc_protect_bit = 0x80;   // CR11 bit 7 guards CR00-CR07
-constexpr uint8_t crtc_line_compare_8 = 0x10; // CR07 bit 4 stays writable under protection
+constexpr uint8_t crtc_protect_bit = 0x80;     // CR11 bit 7 guards CR00-CR07
+constexpr uint8_t crtc_line_compare_8 = 0x10;  // CR07 bit 4 stays writable under protection
 
 // Bits each attribute register holds: palette entries 6, mode control and
 // overscan 8, colour plane enable 6 (with the status mux), panning and
@@ -29,29 +29,39 @@ void decode_memory_path(Vga& v) {
     v.write_planes = v.seq[2] & 0x0F;
     v.chain4 = v.seq[4] & 0x08;
     v.odd_even = !(v.seq[4] & 0x04);
-    v.write_addressing = v.chain4 ? VgaAddressing::chain4
+    v.write_addressing = v.chain4     ? VgaAddressing::chain4
                          : v.odd_even ? VgaAddressing::odd_even
                                       : VgaAddressing::planar;
     // Reads follow chain-4 too; odd/even reads are chosen by the graphics
     // controller's host odd/even bit instead of the sequencer's.
-    v.read_addressing = v.chain4 ? VgaAddressing::chain4
+    v.read_addressing = v.chain4           ? VgaAddressing::chain4
                         : (v.gc[5] & 0x10) ? VgaAddressing::odd_even
                                            : VgaAddressing::planar;
     switch ((v.gc[6] >> 2) & 3) {
-    case 0: v.window_base = 0xA0000; v.window_size = 0x20000; break;
-    case 1: v.window_base = 0xA0000; v.window_size = 0x10000; break;
-    case 2: v.window_base = 0xB0000; v.window_size = 0x8000; break;
-    default: v.window_base = 0xB8000; v.window_size = 0x8000; break;
+    case 0:
+        v.window_base = 0xA0000;
+        v.window_size = 0x20000;
+        break;
+    case 1:
+        v.window_base = 0xA0000;
+        v.window_size = 0x10000;
+        break;
+    case 2:
+        v.window_base = 0xB0000;
+        v.window_size = 0x8000;
+        break;
+    default:
+        v.window_base = 0xB8000;
+        v.window_size = 0x8000;
+        break;
     }
-    v.simple_write = (v.gc[5] & 0x03) == 0 && (v.gc[3] & 0x1F) == 0 && (v.gc[1] & 0x0F) == 0 &&
-                     v.gc[8] == 0xFF;
+    v.simple_write = (v.gc[5] & 0x03) == 0 && (v.gc[3] & 0x1F) == 0 && (v.gc[1] & 0x0F) == 0 && v.gc[8] == 0xFF;
     const bool map_mask_only = v.simple_write && v.write_addressing == VgaAddressing::planar;
     v.planar_write_limit = map_mask_only && v.window_base == 0xA0000 ? std::min<uint32_t>(v.window_size, 0x10000) : 0;
 }
 
 void decode_scanout(Vga& v) {
-    bool running = (v.seq[0] & 0x03) == 0x03 && !(v.seq[1] & 0x20) && (v.ac_index & 0x20) &&
-                   (v.crtc[0x17] & 0x80);
+    bool running = (v.seq[0] & 0x03) == 0x03 && !(v.seq[1] & 0x20) && (v.ac_index & 0x20) && (v.crtc[0x17] & 0x80);
     if (!running) {
         v.scanout = VgaScanout::blank;
     } else if (!(v.gc[6] & 0x01) || !(v.ac[0x10] & 0x01)) {
@@ -72,15 +82,10 @@ void write_sequencer(Vga& v, uint8_t value) {
     v.seq[index] = value;
     switch (index) {
     case 0x00:
-    case 0x01:
-        decode_scanout(v);
-        break;
+    case 0x01: decode_scanout(v); break;
     case 0x02:
-    case 0x04:
-        decode_memory_path(v);
-        break;
-    default:
-        break;
+    case 0x04: decode_memory_path(v); break;
+    default: break;
     }
 }
 
@@ -95,11 +100,8 @@ void write_crtc(Vga& v, uint8_t value) {
     }
     v.crtc[index] = value;
     switch (index) {
-    case 0x17:
-        decode_scanout(v);
-        break;
-    default:
-        break;   // timing and addressing are read by the scanout as they stand
+    case 0x17: decode_scanout(v); break;
+    default: break;  // timing and addressing are read by the scanout as they stand
     }
 }
 
@@ -110,16 +112,13 @@ void write_graphics(Vga& v, uint8_t value) {
     switch (index) {
     case 0x01:
     case 0x03:
-    case 0x08:
-        decode_memory_path(v);
-        break;
+    case 0x08: decode_memory_path(v); break;
     case 0x05:
     case 0x06:
         decode_memory_path(v);
         decode_scanout(v);
         break;
-    default:
-        break;   // set/reset, compare, read map: read as they stand
+    default: break;  // set/reset, compare, read map: read as they stand
     }
 }
 
@@ -129,7 +128,7 @@ void write_attribute(Vga& v, uint8_t value) {
     if (!v.ac_flip_flop_data) {
         v.ac_index = value & 0x3F;
         v.ac_flip_flop_data = true;
-        decode_scanout(v);   // palette address source
+        decode_scanout(v);  // palette address source
         return;
     }
     v.ac_flip_flop_data = false;
@@ -148,15 +147,9 @@ uint8_t read_dac_data(Vga& v) {
     return value;
 }
 
-bool is_crtc_index_port(const Vga& v, uint16_t port) {
-    return port == (crtc_at_3dx(v) ? 0x3D4 : 0x3B4);
-}
-bool is_crtc_data_port(const Vga& v, uint16_t port) {
-    return port == (crtc_at_3dx(v) ? 0x3D5 : 0x3B5);
-}
-bool is_status_port(const Vga& v, uint16_t port) {
-    return port == (crtc_at_3dx(v) ? 0x3DA : 0x3BA);
-}
+bool is_crtc_index_port(const Vga& v, uint16_t port) { return port == (crtc_at_3dx(v) ? 0x3D4 : 0x3B4); }
+bool is_crtc_data_port(const Vga& v, uint16_t port) { return port == (crtc_at_3dx(v) ? 0x3D5 : 0x3B5); }
+bool is_status_port(const Vga& v, uint16_t port) { return port == (crtc_at_3dx(v) ? 0x3DA : 0x3BA); }
 
 uint8_t peek_register(const Vga& v, uint16_t port) {
     if (is_crtc_index_port(v, port)) return v.crtc_index;
@@ -171,7 +164,7 @@ uint8_t peek_register(const Vga& v, uint16_t port) {
         uint8_t index = v.ac_index & 0x1F;
         return index < v.ac.size() ? v.ac[index] : 0xFF;
     }
-    case 0x3C2: return 0x00;   // input status 0: no switch sense, no CRT interrupt
+    case 0x3C2: return 0x00;  // input status 0: no switch sense, no CRT interrupt
     case 0x3C4: return v.seq_index;
     case 0x3C5: return v.seq[v.seq_index & 0x07];
     case 0x3C6: return v.dac_mask;
@@ -213,25 +206,15 @@ void vga_write_port(Vga& v, uint16_t port, uint8_t value) {
         return;
     }
     if (is_status_port(v, port)) {
-        v.feature_control = value;   // the feature control register shares the port
+        v.feature_control = value;  // the feature control register shares the port
         return;
     }
     switch (port) {
-    case 0x3C0:
-        write_attribute(v, value);
-        break;
-    case 0x3C2:
-        v.misc_output = value;
-        break;
-    case 0x3C4:
-        v.seq_index = value;
-        break;
-    case 0x3C5:
-        write_sequencer(v, value);
-        break;
-    case 0x3C6:
-        v.dac_mask = value;
-        break;
+    case 0x3C0: write_attribute(v, value); break;
+    case 0x3C2: v.misc_output = value; break;
+    case 0x3C4: v.seq_index = value; break;
+    case 0x3C5: write_sequencer(v, value); break;
+    case 0x3C6: v.dac_mask = value; break;
     case 0x3C7:
         v.dac_read_index = value;
         v.dac_read_component = 0;
@@ -242,23 +225,14 @@ void vga_write_port(Vga& v, uint16_t port, uint8_t value) {
         v.dac_write_component = 0;
         v.dac_state = 0x00;
         break;
-    case 0x3C9:
-        vga_write_dac_data(v, value);
-        break;
-    case 0x3CE:
-        v.gc_index = value;
-        break;
-    case 0x3CF:
-        write_graphics(v, value);
-        break;
-    default:
-        break;
+    case 0x3C9: vga_write_dac_data(v, value); break;
+    case 0x3CE: v.gc_index = value; break;
+    case 0x3CF: write_graphics(v, value); break;
+    default: break;
     }
 }
 
-uint8_t vga_peek_port(const Vga& v, uint16_t port) {
-    return peek_register(v, port);
-}
+uint8_t vga_peek_port(const Vga& v, uint16_t port) { return peek_register(v, port); }
 
 uint8_t vga_read_port(Vga& v, uint16_t port) {
     if (is_status_port(v, port)) return vga_read_input_status(v);

@@ -15,14 +15,12 @@ constexpr uint8_t status_display_disabled = 0x01;
 constexpr uint8_t status_vertical_retrace = 0x08;
 
 struct Beam {
-    uint64_t frame_start_dots;   // dots since power-on at the start of the current frame
+    uint64_t frame_start_dots;  // dots since power-on at the start of the current frame
     uint32_t line;
-    uint32_t dot;                // within the line
+    uint32_t dot;  // within the line
 };
 
-uint64_t dots_at(const VgaTiming& t, uint64_t pit_time) {
-    return uint64_t(u128(pit_time) * t.dot_clock_hz / pit_hz);
-}
+uint64_t dots_at(const VgaTiming& t, uint64_t pit_time) { return uint64_t(u128(pit_time) * t.dot_clock_hz / pit_hz); }
 
 // First PC time at which `dots` dots have passed.
 uint64_t pit_at(const VgaTiming& t, uint64_t dots) {
@@ -53,17 +51,13 @@ uint8_t status_at(const Machine& m, uint64_t pit_time) {
     return status;
 }
 
-bool virtual_clock(const Machine& m) {
-    return m.config.clock == ClockKind::virtual_time;
-}
+bool virtual_clock(const Machine& m) { return m.config.clock == ClockKind::virtual_time; }
 
 bool poll_follows_other_access(const Machine& m) {
     return !m.vga.status_read_last || m.last_access != Access::retrace_read;
 }
 
-bool virtual_retrace_next(const Vga& v, bool follows_other) {
-    return follows_other ? true : !v.virtual_retrace;
-}
+bool virtual_retrace_next(const Vga& v, bool follows_other) { return follows_other ? true : !v.virtual_retrace; }
 
 uint8_t virtual_status(bool retrace) {
     return retrace ? uint8_t(status_vertical_retrace | status_display_disabled) : 0;
@@ -86,14 +80,14 @@ bool vga_in_vertical_retrace(const Machine& m, uint64_t pit_time) {
 uint64_t vga_next_retrace_edge(const Machine& m, uint64_t pit_time) {
     VgaTiming t = vga_timing(m.vga);
     uint64_t frame_dots = uint64_t(t.dots_per_line) * t.total_lines;
-    if (t.retrace_start >= t.total_lines) return pit_time + pit_at(t, frame_dots);   // never: poll a frame later
+    if (t.retrace_start >= t.total_lines) return pit_time + pit_at(t, frame_dots);  // never: poll a frame later
     Beam beam = beam_at(t, pit_time);
     uint64_t start = uint64_t(t.retrace_start) * t.dots_per_line;
     uint64_t end = start + uint64_t(t.retrace_lines) * t.dots_per_line;
     uint64_t now = uint64_t(beam.line) * t.dots_per_line + beam.dot;
     uint64_t edge;
     if (end > frame_dots && now < end - frame_dots) {
-        edge = end - frame_dots;   // the tail of a retrace that began last frame
+        edge = end - frame_dots;  // the tail of a retrace that began last frame
     } else if (now < start) {
         edge = start;
     } else if (now < end) {
@@ -122,14 +116,10 @@ uint8_t vga_read_input_status(Vga& v) {
     return record_poll(v, virtual_status(v.virtual_retrace));
 }
 
-uint8_t vga_peek_input_status(const Vga& v) {
-    return virtual_status(virtual_retrace_next(v, !v.status_read_last));
-}
+uint8_t vga_peek_input_status(const Vga& v) { return virtual_status(virtual_retrace_next(v, !v.status_read_last)); }
 
 namespace {
-bool is_input_status_port(const Vga& v, uint16_t port) {
-    return port == ((v.misc_output & 1) ? 0x3DA : 0x3BA);
-}
+bool is_input_status_port(const Vga& v, uint16_t port) { return port == ((v.misc_output & 1) ? 0x3DA : 0x3BA); }
 }  // namespace
 
 uint8_t vga_read_port(Machine& m, uint16_t port) {

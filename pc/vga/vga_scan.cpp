@@ -15,9 +15,7 @@ uint32_t overflow_value(uint8_t low, uint8_t overflow, uint8_t bit8, uint8_t bit
     return low | ((overflow & bit8) ? 0x100u : 0u) | ((overflow & bit9) ? 0x200u : 0u);
 }
 
-bool text_scanout(const Vga& v) {
-    return !(v.gc[6] & 0x01) || !(v.ac[0x10] & 0x01);
-}
+bool text_scanout(const Vga& v) { return !(v.gc[6] & 0x01) || !(v.ac[0x10] & 0x01); }
 
 // The picture the registers describe even while the screen is blanked:
 // blanking shows the border over the same area.
@@ -73,11 +71,10 @@ void vga_scan(const Vga& v, VgaScan& s) {
     const uint32_t lines = std::min(timing.displayed_lines, timing.total_lines);
     s.height = int(lines) / repeat;
 
-    const uint32_t line_compare = overflow_value(cr[0x18], cr[0x07], 0x10, 0) |
-                                  ((cr[0x09] & 0x40) ? 0x200u : 0u);
+    const uint32_t line_compare = overflow_value(cr[0x18], cr[0x07], 0x10, 0) | ((cr[0x09] & 0x40) ? 0x200u : 0u);
     const auto row_advance = uint16_t(2 * cr[0x13]);
     auto address = uint16_t(((cr[0x0C] << 8) | cr[0x0D]) + ((cr[0x08] >> 5) & 3));
-    uint8_t row_scan = cr[0x08] & 0x1F;   // preset row scan
+    uint8_t row_scan = cr[0x08] & 0x1F;  // preset row scan
     bool second_half = false;
     s.rows.clear();
     s.rows.reserve(size_t(s.height));

@@ -10,13 +10,13 @@
 namespace pc {
 
 struct VgaTiming {
-    uint32_t dot_clock_hz = 0;       // misc output bits 2-3
-    uint32_t dots_per_line = 0;      // (CR00 + 5) character clocks of 8/9 dots, doubled at dot clock / 2
-    uint32_t displayed_dots = 0;     // (CR01 + 1) character clocks
-    uint32_t total_lines = 0;        // CR06 + overflow + 2
-    uint32_t displayed_lines = 0;    // CR12 + overflow + 1
-    uint32_t retrace_start = 0;      // CR10 + overflow
-    uint32_t retrace_lines = 0;      // up to the line whose low 4 bits are CR11's
+    uint32_t dot_clock_hz = 0;     // misc output bits 2-3
+    uint32_t dots_per_line = 0;    // (CR00 + 5) character clocks of 8/9 dots, doubled at dot clock / 2
+    uint32_t displayed_dots = 0;   // (CR01 + 1) character clocks
+    uint32_t total_lines = 0;      // CR06 + overflow + 2
+    uint32_t displayed_lines = 0;  // CR12 + overflow + 1
+    uint32_t retrace_start = 0;    // CR10 + overflow
+    uint32_t retrace_lines = 0;    // up to the line whose low 4 bits are CR11's
 };
 
 VgaTiming vga_timing(const Vga&);
@@ -29,7 +29,7 @@ struct VgaRowStart {
 };
 
 struct VgaScan {
-    int width = 0;                  // picture pixels
+    int width = 0;  // picture pixels
     int height = 0;
     int char_clocks = 0;            // CR01 + 1
     int line_repeat = 1;            // scan lines showing one picture row

@@ -26,8 +26,8 @@ constexpr uint32_t glyph_stride = 32;
 // both, as the BIOS leaves it, gives 256 characters). Block n lies at
 // 16 KiB × (n & 3) + 8 KiB × (n >> 2) of plane 2.
 uint32_t font_block_base(uint8_t select, bool attribute_bit_3) {
-    const unsigned n = attribute_bit_3 ? ((select >> 2) & 3) | ((select >> 5) & 1) << 2
-                                       : (select & 3) | ((select >> 4) & 1) << 2;
+    const unsigned n =
+        attribute_bit_3 ? ((select >> 2) & 3) | ((select >> 5) & 1) << 2 : (select & 3) | ((select >> 4) & 1) << 2;
     return (n & 3) * 2 * font_block_bytes + (n >> 2) * font_block_bytes;
 }
 
@@ -50,12 +50,12 @@ ColourPath colour_path(const Vga& v) {
 }
 
 struct TextControls {
-    int dots;                   // 8 or 9 per character
-    uint16_t cursor;            // cell address of the cursor
-    int cursor_first, cursor_last;   // first > last: no cursor
+    int dots;                       // 8 or 9 per character
+    uint16_t cursor;                // cell address of the cursor
+    int cursor_first, cursor_last;  // first > last: no cursor
     int underline_line;
-    bool blink;                 // attribute bit 7 blinks (else bright background)
-    bool line_graphics;         // ninth column of C0h-DFh repeats the eighth
+    bool blink;          // attribute bit 7 blinks (else bright background)
+    bool line_graphics;  // ninth column of C0h-DFh repeats the eighth
     uint32_t font_a, font_b;
 };
 

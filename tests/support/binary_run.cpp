@@ -24,9 +24,8 @@ std::string shell_quote(const std::string& text) {
 
 BinaryRun run_binary(const std::filesystem::path& dir, const std::string& args) {
     const std::filesystem::path out = dir / ".binary_run.out", err = dir / ".binary_run.err";
-    const std::string command = "cd " + shell_quote(dir.string()) + " && " + shell_quote(FLICPLAY_BINARY) + " " +
-                                args + " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string()) +
-                                " </dev/null";
+    const std::string command = "cd " + shell_quote(dir.string()) + " && " + shell_quote(FLICPLAY_BINARY) + " " + args +
+                                " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string()) + " </dev/null";
     BinaryRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -7,8 +7,8 @@
 namespace fixture {
 
 struct BinaryRun {
-    int status = -1;   // exit status; -1 when it did not exit normally
-    std::string out;   // standard output, byte for byte
+    int status = -1;  // exit status; -1 when it did not exit normally
+    std::string out;  // standard output, byte for byte
     std::string err;
 };
 

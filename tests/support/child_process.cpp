@@ -46,7 +46,6 @@ std::string slurp(const std::filesystem::path& path) {
     ::_exit(setup_failed_status);
 }
 
-
 std::vector<std::string> child_environment(const ChildSetup& setup) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -201,9 +200,7 @@ bool Child::wait(std::chrono::milliseconds limit) {
 int Child::exit_status() const { return ended_ && WIFEXITED(raw_status_) ? WEXITSTATUS(raw_status_) : -1; }
 int Child::end_signal() const { return ended_ && WIFSIGNALED(raw_status_) ? WTERMSIG(raw_status_) : 0; }
 
-bool Child::setup_failed() const {
-    return exit_status() == setup_failed_status && err().rfind("child setup:", 0) == 0;
-}
+bool Child::setup_failed() const { return exit_status() == setup_failed_status && err().rfind("child setup:", 0) == 0; }
 
 std::string Child::out() const { return slurp(streams_.file("out")); }
 std::string Child::err() const { return slurp(streams_.file("err")); }
@@ -236,10 +233,8 @@ FullDisk::FullDisk(const std::filesystem::path& folder) : folder_(folder) {
     mounted_ = true;
     const int fd = ::open((folder / ".filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     static const char block[4096] = {};
-    while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
-    }
-    while (fd >= 0 && ::write(fd, block, 1) > 0) {
-    }
+    while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {}
+    while (fd >= 0 && ::write(fd, block, 1) > 0) {}
     if (fd >= 0) ::close(fd);
 }
 

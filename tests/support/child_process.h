@@ -20,14 +20,14 @@
 namespace fixture {
 
 struct ChildSetup {
-    std::vector<std::string> args;        // after the program's own name
-    std::filesystem::path dir;            // the working directory
+    std::vector<std::string> args;  // after the program's own name
+    std::filesystem::path dir;      // the working directory
     // Variables set (a value) or removed (nullopt) for the child.
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     // Standard input and output on a new pseudo-terminal, which becomes
     // the child's controlling terminal; its output is collected.
     bool terminal = false;
-    std::optional<uint64_t> file_size_limit;   // RLIMIT_FSIZE, in bytes
+    std::optional<uint64_t> file_size_limit;  // RLIMIT_FSIZE, in bytes
     // Only when the test runs as root: the child runs as nobody.
     bool as_nobody = false;
     // Only as root, in a mount namespace of the child's own: the folder
@@ -54,8 +54,8 @@ private:
 
 class Child {
 public:
-    explicit Child(const ChildSetup& setup);   // starts the child
-    ~Child();                                  // kills it if it still runs
+    explicit Child(const ChildSetup& setup);  // starts the child
+    ~Child();                                 // kills it if it still runs
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 

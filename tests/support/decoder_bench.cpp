@@ -13,9 +13,7 @@
 
 namespace fixture {
 
-uint8_t planar_pixel(const pc::Machine& m, int x, int y) {
-    return m.vga.planes[x & 3][uint16_t(y * 80 + x / 4)];
-}
+uint8_t planar_pixel(const pc::Machine& m, int x, int y) { return m.vga.planes[x & 3][uint16_t(y * 80 + x / 4)]; }
 
 void fill_planar_page(pc::Machine& m, uint8_t colour) {
     for (auto& plane : m.vga.planes) std::fill(plane.begin(), plane.begin() + 16000, colour);
@@ -32,8 +30,7 @@ namespace {
 const char* const body_name = "BODY.BIN";
 }
 
-DecoderBench::DecoderBench(const flicw::Bytes& body, uint16_t frame_width, uint16_t frame_height,
-                           int16_t mode)
+DecoderBench::DecoderBench(const flicw::Bytes& body, uint16_t frame_width, uint16_t frame_height, int16_t mode)
     : chunk_size_(int32_t(body.size())) {
     dir_.write(body_name, body);
     reset_video_state();

@@ -23,8 +23,7 @@ std::vector<std::string> trace_lines(const std::string& text);
 
 class DecoderBench {
 public:
-    DecoderBench(const flicw::Bytes& body, uint16_t frame_width, uint16_t frame_height,
-                 int16_t mode = 20);
+    DecoderBench(const flicw::Bytes& body, uint16_t frame_width, uint16_t frame_height, int16_t mode = 20);
     ~DecoderBench();
     DecoderBench(const DecoderBench&) = delete;
     DecoderBench& operator=(const DecoderBench&) = delete;

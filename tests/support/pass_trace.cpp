@@ -4,7 +4,9 @@ namespace fixture {
 
 namespace {
 
-bool starts_with(const std::string& line, const std::string& prefix) { return line.compare(0, prefix.size(), prefix) == 0; }
+bool starts_with(const std::string& line, const std::string& prefix) {
+    return line.compare(0, prefix.size(), prefix) == 0;
+}
 
 // A line the trace folded from N equal events ends in " xN".
 uint64_t repeats(const std::string& line) {

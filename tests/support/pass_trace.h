@@ -11,8 +11,8 @@ namespace fixture {
 
 struct PassTrace {
     bool animation_opened = false;
-    std::vector<uint32_t> palettes_per_frame;   // one entry per frame end
-    uint64_t bytes_loaded = 0;                  // after the 128-byte header
+    std::vector<uint32_t> palettes_per_frame;  // one entry per frame end
+    uint64_t bytes_loaded = 0;                 // after the 128-byte header
 };
 
 // `lines`: the trace of the run; `animation_name`: the name the program

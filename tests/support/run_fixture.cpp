@@ -33,8 +33,8 @@ public:
             if (setup_.stop_at_poll && result_.polls >= *setup_.stop_at_poll) throw CutOff{};
         }
         for (const KeyAt& k : setup_.keys) {
-            bool due = k.poll == 0 ? result_.services == 1
-                                   : service == pc::Service::keyboard_check && result_.polls == k.poll;
+            bool due =
+                k.poll == 0 ? result_.services == 1 : service == pc::Service::keyboard_check && result_.polls == k.poll;
             if (due) m.keyboard.push(k.key);
         }
         if (setup_.on_service) setup_.on_service(m, service);
@@ -65,8 +65,8 @@ uint64_t RunResult::events(const std::string& prefix) const {
     uint64_t total = 0;
     for (const std::string& l : lines_starting(prefix)) {
         const size_t x = l.rfind(" x");
-        const bool folded = x != std::string::npos && x + 2 < l.size() &&
-                            l.find_first_not_of("0123456789", x + 2) == std::string::npos;
+        const bool folded =
+            x != std::string::npos && x + 2 < l.size() && l.find_first_not_of("0123456789", x + 2) == std::string::npos;
         total += folded ? std::stoull(l.substr(x + 2)) : 1;
     }
     return total;

@@ -48,10 +48,10 @@ struct RunSetup {
 // Former name, kept while other test files move over to RunSetup.
 
 struct RunResult {
-    int status = -1;          // -1 when the run was cut off
+    int status = -1;  // -1 when the run was cut off
     bool cut_off = false;
-    uint32_t polls = 0;       // keyboard-status calls
-    uint64_t services = 0;    // service calls of every kind
+    uint32_t polls = 0;     // keyboard-status calls
+    uint64_t services = 0;  // service calls of every kind
     std::string trace;
     std::vector<std::string> lines;
 

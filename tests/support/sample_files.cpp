@@ -47,8 +47,7 @@ std::optional<flicw::Bytes> command_output(const std::string& command) {
 
 bool command_works(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-std::vector<DecodedFrame> split_frames(const flicw::Bytes& out, size_t frame_bytes, size_t palette_bytes,
-                                       bool bgra) {
+std::vector<DecodedFrame> split_frames(const flicw::Bytes& out, size_t frame_bytes, size_t palette_bytes, bool bgra) {
     std::vector<DecodedFrame> frames;
     const size_t step = frame_bytes + palette_bytes;
     for (size_t at = 0; at + step <= out.size(); at += step) {
@@ -74,8 +73,7 @@ std::vector<DecodedFrame> split_frames(const flicw::Bytes& out, size_t frame_byt
 
 std::optional<std::vector<DecodedFrame>> ffmpeg_frames(const std::string& path, int width, int height) {
     if (!command_works("ffmpeg -version")) return std::nullopt;
-    auto out = command_output("ffmpeg -v error -i " + shell_quoted(path) +
-                              " -f rawvideo -pix_fmt pal8 - 2>/dev/null");
+    auto out = command_output("ffmpeg -v error -i " + shell_quoted(path) + " -f rawvideo -pix_fmt pal8 - 2>/dev/null");
     if (!out || out->empty()) return std::nullopt;
     // The pal8 palette is 256 native-endian ARGB words: B, G, R, A bytes here.
     return split_frames(*out, size_t(width) * height, 1024, true);
@@ -91,8 +89,8 @@ std::optional<std::vector<DecodedFrame>> pillow_frames(const std::string& path, 
         "    out.write(bytes(((f.getpalette() or []) + [0] * 768)[:768]))\n";
     for (const char* python : {"python3", "/usr/bin/python3"}) {
         if (!command_works(std::string(python) + " -c 'import PIL'")) continue;
-        auto out = command_output(std::string(python) + " -c " + shell_quoted(script) + " " +
-                                  shell_quoted(path) + " 2>/dev/null");
+        auto out = command_output(std::string(python) + " -c " + shell_quoted(script) + " " + shell_quoted(path) +
+                                  " 2>/dev/null");
         if (!out) return std::nullopt;
         return split_frames(*out, size_t(width) * height, 768, false);
     }

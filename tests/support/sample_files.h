@@ -17,7 +17,7 @@ std::vector<std::string> files_under(const std::string& dir);
 // One decoded frame: width * height indices, 256 palette entries of RGB.
 struct DecodedFrame {
     std::vector<uint8_t> indices;
-    std::vector<uint8_t> rgb;   // 768 bytes
+    std::vector<uint8_t> rgb;  // 768 bytes
 };
 
 // Every frame as ffmpeg decodes it (pal8), or nullopt when ffmpeg is not

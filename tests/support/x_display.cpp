@@ -31,7 +31,7 @@ std::optional<std::string> read_display_number(int fd, std::chrono::milliseconds
             if (c == '\n') return text;
             text += c;
         } else if (n == 0) {
-            return std::nullopt;   // Xvfb ended
+            return std::nullopt;  // Xvfb ended
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -67,8 +67,7 @@ XvfbServer::~XvfbServer() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
 }
 
 XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
@@ -133,8 +132,8 @@ std::optional<WindowPixels> XClient::pixels() {
     if (!display_ || !window_) return std::nullopt;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, window_, &attributes)) return std::nullopt;
-    XImage* image = XGetImage(display_, window_, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display_, window_, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image) return std::nullopt;
     WindowPixels out;
     out.width = attributes.width;

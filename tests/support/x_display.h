@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct _XDisplay;   // Xlib's Display
+struct _XDisplay;  // Xlib's Display
 
 namespace fixture {
 
@@ -23,7 +23,7 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool running() const { return !name_.empty(); }
-    const std::string& name() const { return name_; }   // ":N", for DISPLAY
+    const std::string& name() const { return name_; }  // ":N", for DISPLAY
 
 private:
     int pid_ = -1;
@@ -32,7 +32,7 @@ private:
 
 struct WindowPixels {
     int width = 0, height = 0;
-    std::vector<uint32_t> rgb;   // row by row
+    std::vector<uint32_t> rgb;  // row by row
     bool operator==(const WindowPixels&) const = default;
 };
 
