@@ -23,8 +23,8 @@
 
 namespace pc {
 // Where a failed check's line ("file:line: model check failed: condition")
-// goes before the abort; null: nowhere. Set by the host in every build, so
-// that it needs to know nothing of which builds check.
+// goes before the abort; null: nowhere. A host may set it in any build;
+// only the builds with checks call it.
 using CheckReport = void (*)(const std::string& line);
 inline CheckReport check_report = nullptr;
 }  // namespace pc
