@@ -4,6 +4,7 @@
 #include <vector>
 #include "pc/config.h"
 #include "pc/host_link.h"
+#include "pc/platform/platform.h"
 #include "pc/trace.h"
 
 // The program's own main, as DOS starts it: args[0] is the program name,
@@ -11,7 +12,10 @@
 [[noreturn]] void program_main(const std::vector<std::string>& args);
 
 // Puts the system's state tables back to their start-up values and installs
-// a fresh virtual PC, then runs the program to its end. Returns its exit
-// status. Every run, test and fuzz input starts here.
+// a fresh virtual PC on the host's doors (`platform`; null doors get
+// stand-ins), then runs the program to its end. Returns its exit status.
+// However the run ends (a host may end it by throwing), no file is left
+// open behind it, so the doors need only outlive the call. Every run, test
+// and fuzz input starts here.
 int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host = nullptr,
-                pc::Trace* trace = nullptr);
+                pc::Trace* trace = nullptr, const pc::Platform& platform = {});

@@ -6,14 +6,28 @@
 #include "video/row_output.h"
 #include "video/video_state.h"
 
-int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host, pc::Trace* trace) {
+namespace {
+
+// DOS frees a program's handles when it ends, whichever way it ends; a run
+// that a host cut short leaves none open on the host's doors either.
+struct FilesClosedAtEnd {
+    ~FilesClosedAtEnd() {
+        if (pc::current_machine) pc::close_all_files(pc::current_machine->files);
+    }
+};
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host, pc::Trace* trace,
+                const pc::Platform& platform) {
     // Every run starts as a freshly loaded program would: all state tables
     // at their start-up values, the internal buffer zero-filled.
     reset_video_state();
     reset_row_output();
     reset_flic_stream();
     reset_playback_state();
-    pc::install_machine(config, host, trace);
+    pc::install_machine(config, host, trace, platform);
+    FilesClosedAtEnd files_closed;
     try {
         program_main(args);
     } catch (const pc::ProgramTerminated& end) {

@@ -1,8 +1,8 @@
 // libFuzzer target: one whole run of the program on the virtual PC per
 // input. The leading control bytes (fuzz_input.h) choose COUNT, the start
 // mode, the console and a keystroke schedule; the rest is the animation,
-// written into a scratch folder that also holds CHUNK.NFO and is the
-// process's current directory while the program runs.
+// put into an in-memory file set beside CHUNK.NFO: no file is written and
+// the process's directory never changes.
 //
 // Besides the sanitizers and the model's own checks (pc/check.h), each run
 // is held to what the program must always do:
@@ -25,9 +25,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/entry.h"
@@ -35,14 +33,13 @@
 #include "pass_bound.h"
 #include "pc/check.h"
 #include "pc/machine.h"
+#include "pc/platform/memory_files.h"
 
 #if !FLICPLAY_CHECKS
 #error "fuzz_program needs the model's checks (a sanitizer build)"
 #endif
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* animation_name = "ANIM.FLC";
 
@@ -56,11 +53,8 @@ constexpr unsigned long long pixel_budget = 60'000'000;
 struct OverBudget {};
 [[noreturn]] void over_budget() { throw OverBudget{}; }
 
-void remove_scratch_dir();
-
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "fuzz_program: %s\n", what);
-    remove_scratch_dir();  // abort skips the atexit handler
     std::abort();
 }
 
@@ -99,21 +93,13 @@ bool restored_one_to_one(uint8_t start_mode) {
     return m <= 0x07 || (m >= 0x0D && m <= 0x13);
 }
 
-std::string scratch_dir;  // the program's current directory
-std::string start_dir;    // the fuzzer's
-
-void remove_scratch_dir() {
-    std::error_code ec;
-    if (!scratch_dir.empty()) fs::remove_all(scratch_dir, ec);
-}
-
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) finding("cannot write into the scratch folder");
+    if (fd < 0) finding("cannot write the dump");
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) finding("cannot write into the scratch folder");
+        if (n <= 0) finding("cannot write the dump");
         done += size_t(n);
     }
     ::close(fd);
@@ -137,38 +123,10 @@ void release_machine() {
     pc::current_machine = nullptr;
 }
 
-// libFuzzer writes its artifacts (crash-..., timeout-...) relative to the
-// current directory, which during a run is the scratch folder, removed at
-// exit: unless told otherwise they go to the folder the fuzzer started in.
-void absolute_artifact_prefix(int* argc, char*** argv, const std::string& dir) {
-    for (int i = 1; i < *argc; ++i)
-        if (std::string((*argv)[i]).rfind("-artifact_prefix=", 0) == 0) return;
-    static std::vector<std::string> texts;
-    static std::vector<char*> pointers;
-    texts.assign(*argv, *argv + *argc);
-    texts.push_back("-artifact_prefix=" + dir + "/");
-    for (std::string& t : texts) pointers.push_back(t.data());
-    pointers.push_back(nullptr);
-    *argc = int(texts.size());
-    *argv = pointers.data();
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    start_dir = fs::current_path().string();
-    absolute_artifact_prefix(argc, argv, start_dir);
-    std::string base = fs::temp_directory_path().string() + "/flicplay-fuzz-XXXXXX";
-    std::vector<char> name(base.begin(), base.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) finding("cannot make a scratch folder");
-    scratch_dir = name.data();
-    std::atexit(remove_scratch_dir);
-    write_file(scratch_dir + "/CHUNK.NFO", {'C', 'H', 'U', 'N', 'K', '\r', '\n'});
-    // What the program writes to standard output (ESC [2J) is of no
-    // interest here; libFuzzer reports on stderr.
-    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null_fd >= 0) ::dup2(null_fd, STDOUT_FILENO);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    pc::check_report = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     return 0;
 }
 
@@ -177,7 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input) return 0;
     fuzzin::tame_speed(input->animation);
     dump(*input);
-    write_file(scratch_dir + "/" + animation_name, input->animation);
+    // What the program writes to standard output (ESC [2J) is of no
+    // interest here: the platform's stand-in console drops it.
+    pc::MemoryFiles files;
+    files.put("CHUNK.NFO", "CHUNK\r\n");
+    files.put(animation_name, input->animation);
 
     pc::Config config;
     config.clock = pc::ClockKind::virtual_time;
@@ -199,16 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   pass_bound::service_calls(input->animation, most_ticks_per_frame, input->control.keys.size()));
     pc::work_meter = pc::WorkMeter{0, pixel_budget, over_budget};
     int status = 0;
-    // The program finds CHUNK.NFO and the animation in the current
-    // directory; libFuzzer's own relative paths (corpus folders) are used
-    // between runs, in the folder it was started in.
-    if (::chdir(scratch_dir.c_str()) != 0) finding("cannot enter the scratch folder");
     try {
-        status = run_program(args, config, &host);
+        status = run_program(args, config, &host, nullptr, pc::Platform{&files});
     } catch (const OverBudget&) {
         status = -1;
     }
-    if (::chdir(start_dir.c_str()) != 0) finding("cannot go back to the starting folder");
     if (status == -1) {
         release_machine();
         return 0;
@@ -217,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != 0) finding("the run did not end with exit status 0");
     pc::Machine& m = pc::machine();
     for (const auto& open : m.files.handles)
-        if (open.fd >= 0) finding("a DOS handle was left open");
+        if (open.in_use()) finding("a DOS handle was left open");
     if (restored_one_to_one(config.start_mode) && (m.memory[0x449] & 0x7F) != (config.start_mode & 0x7F))
         finding("the start mode was not restored");
     release_machine();

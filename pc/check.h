@@ -3,8 +3,10 @@
 // a staged run longer than the RowBuffer, a stream position beyond its
 // buffer). They cost a test in the hottest loops, so they are compiled in
 // only where faults are being hunted: sanitizer and fuzz builds, or any
-// build that defines FLICPLAY_CHECKS. A failed check prints where it failed
-// and aborts, which a fuzzer or a test reports as a crash.
+// build that defines FLICPLAY_CHECKS. A failed check reports where it
+// failed through the function the host installed (check_report; the PC
+// itself has no standard error) and aborts, which a fuzzer or a test
+// reports as a crash.
 #pragma once
 
 #if !defined(FLICPLAY_CHECKS)
@@ -17,13 +19,24 @@
 #endif
 #endif
 
+#include <string>
+
+namespace pc {
+// Where a failed check's line ("file:line: model check failed: condition")
+// goes before the abort; null: nowhere. A host may set it in any build;
+// only the builds with checks call it.
+using CheckReport = void (*)(const std::string& line);
+inline CheckReport check_report = nullptr;
+}  // namespace pc
+
 #if FLICPLAY_CHECKS
-#include <cstdio>
 #include <cstdlib>
 
 namespace pc {
+
 [[noreturn]] inline void check_failed(const char* condition, const char* file, int line) {
-    std::fprintf(stderr, "%s:%d: model check failed: %s\n", file, line, condition);
+    if (check_report)
+        check_report(std::string(file) + ":" + std::to_string(line) + ": model check failed: " + condition);
     std::abort();
 }
 

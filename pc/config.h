@@ -20,7 +20,7 @@ struct Config {
     bool clock_start_given = false;
     uint8_t start_mode = 0x03;  // BIOS mode the PC is in when the program starts
     ConsoleKind console = ConsoleKind::redirected;
-    std::string command_line;  // shown on the start-up text page
+    std::string command_line;  // shown after the DOS prompt on the start-up text page: "FLICPLAY ANIM.FLC 2"
 };
 
 }  // namespace pc

@@ -1,8 +1,5 @@
 #include "pc/host_link.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include "pc/machine.h"
 
 namespace pc {
@@ -11,7 +8,7 @@ void HostLink::wait_until(Machine& m, uint64_t pit_time) { host_sleep_until(m, p
 
 std::optional<int64_t> host_ns_until(const Machine& m, uint64_t pit_time) {
     if (m.clock.kind != ClockKind::real) return std::nullopt;
-    int64_t now = host_monotonic_ns();
+    int64_t now = m.platform.time->monotonic_ns();
     if (pit_time <= clock_pit_at(m.clock, now)) return 0;
     std::optional<int64_t> at = clock_host_ns_for(m.clock, pit_time);
     if (!at) return std::nullopt;
@@ -27,11 +24,7 @@ void host_sleep_until(const Machine& m, uint64_t pit_time) {
     // program itself.
     std::optional<int64_t> at = clock_host_ns_for(m.clock, pit_time);
     if (!at) return;
-    int64_t ns = *at;
-    timespec deadline{};
-    deadline.tv_sec = ns / 1000000000;
-    deadline.tv_nsec = ns % 1000000000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
+    m.platform.time->sleep_until(*at);
 }
 
 void idle_until(Machine& m, uint64_t pit_time) {

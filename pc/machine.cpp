@@ -29,7 +29,7 @@ void fill_bios_data_area(Machine& m) {
 
 }  // namespace
 
-void install_machine(const Config& config, HostLink* host, Trace* trace) {
+void install_machine(const Config& config, HostLink* host, Trace* trace, const Platform& platform) {
     // The previous run's PC goes first: its open files with it.
     if (current_machine) {
         close_all_files(current_machine->files);
@@ -38,9 +38,11 @@ void install_machine(const Config& config, HostLink* host, Trace* trace) {
     }
     auto* m = new Machine();  // value-initialised: RAM, planes and registers all zero
     m->config = config;
+    m->platform = with_stand_ins(platform);
+    m->files.host = m->platform.files;
     current_machine = m;
 
-    start_clock(m->clock, config);
+    start_clock(m->clock, config, *m->platform.time);
     fill_bios_data_area(*m);
     vga_reset(m->vga);
     hercules_reset(m->mono);

@@ -8,6 +8,7 @@
 #include "pc/dos/dos_files.h"
 #include "pc/mono/hercules.h"
 #include "pc/host_link.h"
+#include "pc/platform/platform.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
 #include "pc/trace.h"
@@ -41,6 +42,10 @@ struct Machine {
 
     HostLink* host = nullptr;
     Trace* trace = nullptr;
+    // The host's files, clocks and console, stand-ins filled in; they must
+    // outlive the machine's use of them (its open files are closed through
+    // the files door when the next machine is installed).
+    Platform platform;
 };
 
 // The current machine. Valid between install_machine and the next one.
@@ -49,8 +54,10 @@ inline Machine& machine() { return *current_machine; }
 
 // Builds a fresh PC in its power-on state and makes it current: the start
 // mode set by the PC's own BIOS (traced by no one), the clock started. The
-// previous machine, and any file it still had open, is gone.
-void install_machine(const Config& config, HostLink* host = nullptr, Trace* trace = nullptr);
+// previous machine, and any file it still had open, is gone. A door the
+// platform leaves null is taken by its stand-in (pc/platform/platform.h).
+void install_machine(const Config& config, HostLink* host = nullptr, Trace* trace = nullptr,
+                     const Platform& platform = {});
 
 // PC time since power-on, in PIT clocks (real clock: host time elapsed).
 uint64_t pc_time_pit(const Machine&);

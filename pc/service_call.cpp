@@ -1,6 +1,6 @@
 #include "pc/service_call.h"
 
-#include <cstdio>
+#include "pc/hex_text.h"
 
 namespace pc {
 
@@ -39,17 +39,9 @@ void trace_service(Machine& m, const std::string& text) {
     m.trace->record(event);
 }
 
-std::string hex2(uint8_t value) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
+std::string hex2(uint8_t value) { return hex_text(value, 2); }
 
-std::string hex4(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
+std::string hex4(uint16_t value) { return hex_text(value, 4); }
 
 std::string quoted(const char* text, size_t length) {
     std::string out = "\"";

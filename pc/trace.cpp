@@ -1,17 +1,14 @@
 #include "pc/trace.h"
 
-#include <cstdio>
 #include <limits>
+
+#include "pc/hex_text.h"
 
 namespace pc {
 
 namespace {
 
-std::string hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
+std::string hex(unsigned value, int digits) { return hex_text(value, digits); }
 
 std::string value_text(const TraceEvent& e) { return e.width == 16 ? hex(e.value, 4) : hex(e.value & 0xFF, 2); }
 

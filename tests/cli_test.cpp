@@ -170,10 +170,11 @@ TEST(KeyList, RejectsWithTheItemNamed) {
     }
 }
 
-TEST(StartupCommandLine, ShowsAPromptAndTheArguments) {
-    EXPECT_EQ(host::startup_command_line({}), "C:\\>FLICPLAY");
-    EXPECT_EQ(host::startup_command_line({"ANIM.FLC", "-1"}), "C:\\>FLICPLAY ANIM.FLC -1");
-    EXPECT_EQ(host::startup_command_line({"MY FILE.FLC"}), "C:\\>FLICPLAY \"MY FILE.FLC\"");
+// The line after the prompt, which the PC's console writes itself.
+TEST(StartupCommandLine, IsTheProgramAndItsArguments) {
+    EXPECT_EQ(host::startup_command_line({}), "FLICPLAY");
+    EXPECT_EQ(host::startup_command_line({"ANIM.FLC", "-1"}), "FLICPLAY ANIM.FLC -1");
+    EXPECT_EQ(host::startup_command_line({"MY FILE.FLC"}), "FLICPLAY \"MY FILE.FLC\"");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "flic/flic_stream.h"
 #include "host/session/session_host.h"
 #include "pc/machine.h"
+#include "pc/platform/memory_files.h"
 #include "pc/memory.h"
 #include "pc/vga/pixel_run.h"
 #include "pc/ports.h"
@@ -25,7 +26,6 @@
 #include "pc/trace.h"
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
-#include "support/temp_dir.h"
 #include "tools/demo_animation.h"
 #include "tools/flic_encoders.h"
 #include "video/row_output.h"
@@ -317,15 +317,14 @@ struct Fetched {
 };
 
 Fetched fetch(const FetchCase& c, bool in_blocks) {
-    fixture::TempDir dir;
     flicw::Bytes file(128 + c.body);
     for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(i * 13 + (i >> 12));
-    dir.write("F.FLC", file);
-    fixture::ScopedCurrentDirectory cd(dir.path());
+    pc::MemoryFiles files;
+    files.put("F.FLC", file);
     CountingReads host;
     reset_video_state();
     reset_flic_stream();
-    pc::install_machine(fixture::virtual_clock_config(), &host);
+    pc::install_machine(fixture::virtual_clock_config(), &host, nullptr, pc::Platform{&files});
     attach_stream_buffer(internal_buffer, internal_buffer_size);
     EXPECT_TRUE(open_stream("F.FLC"));
     EXPECT_TRUE(read_header());
@@ -483,15 +482,16 @@ std::vector<Animation> animations() {
 class KeptPicture : public ::testing::TestWithParam<Animation> {};
 
 TEST_P(KeptPicture, IsTheOneAFreshScanoutGivesAtEveryFrameEnd) {
-    fixture::TempDir dir;
-    dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
-    dir.write("ANIM.FLC", GetParam().bytes);
-    fixture::ScopedCurrentDirectory cd(dir.path());
+    pc::MemoryFiles files;
+    files.put("CHUNK.NFO", "FLICK\r\n");
+    files.put("ANIM.FLC", GetParam().bytes);
     host::Options options;
     host::SessionHost session(options, nullptr, nullptr, nullptr);
     FreshPictureCheck check;
     session.frame_observers.push_back(&check);
-    EXPECT_EQ(run_program({"FLICPLAY.EXE", "ANIM.FLC", "2"}, fixture::virtual_clock_config(), &session), 0);
+    EXPECT_EQ(run_program({"FLICPLAY.EXE", "ANIM.FLC", "2"}, fixture::virtual_clock_config(), &session, nullptr,
+                          pc::Platform{&files}),
+              0);
     EXPECT_GT(check.frames, 0);
     EXPECT_EQ(check.stale, 0);
 }

@@ -135,6 +135,30 @@ TEST(Snapshot, WithoutAFrameEndIsThePictureAtExit) {
     EXPECT_TRUE(*snap == *exit);
 }
 
+// The text page the program starts from, as flicplay sets it up: one DOS
+// prompt, then the command line. A refused run leaves it as it was.
+TEST(Snapshot, TheStartPageShowsOnePromptBeforeTheCommand) {
+    fixture::TempDir dir;  // no CHUNK.NFO: the page is never touched
+    EXPECT_EQ(flicplay_in(dir.path(), {"--quiet", "--snapshot-exit=e.png", "ANIM.FLC", "2"}), 1);
+    auto shown = fixture::read_indexed_png(dir.file("e.png").string());
+    ASSERT_TRUE(shown);
+
+    pc::Config page;
+    page.clock = pc::ClockKind::virtual_time;
+    page.command_line = "FLICPLAY ANIM.FLC 2";  // after the console's own C:\>
+    pc::install_machine(page);
+    pc::Picture expected;
+    pc::render_picture(pc::machine(), expected);
+    pc::Config doubled = page;
+    doubled.command_line = "C:\\>" + page.command_line;
+    pc::install_machine(doubled);
+    pc::Picture two_prompts;
+    pc::render_picture(pc::machine(), two_prompts);
+
+    EXPECT_FALSE(*shown == two_prompts) << "C:\\>C:\\>FLICPLAY ...";
+    EXPECT_TRUE(*shown == expected) << "C:\\>FLICPLAY ANIM.FLC 2, the cursor after it";
+}
+
 TEST(PngWriter, RoundTripsAnyPicture) {
     fixture::TempDir dir;
     pc::Picture p;

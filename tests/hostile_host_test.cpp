@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/platform/posix_files.h"
 #include "pc/machine.h"
 #include "pc/services.h"
 #include "support/child_process.h"
@@ -140,12 +141,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnimationThatCannotBeOpened,
 // before the second frame end's keyboard poll.
 fixture::RunResult run_changing(const flicw::Bytes& anim, const std::string& count,
                                 const std::function<void(const fs::path&)>& change) {
+    fixture::TempDir dir;
     fixture::RunSetup setup;
     setup.flic = anim;
     setup.args = {"ANIM.FLC", count};
+    setup.host_folder = dir.path();
     uint32_t polls = 0;
     setup.on_service = [&](pc::Machine&, pc::Service service) {
-        if (service == pc::Service::keyboard_check && ++polls == 2 && change) change(fs::current_path() / "ANIM.FLC");
+        if (service == pc::Service::keyboard_check && ++polls == 2 && change) change(dir.file("ANIM.FLC"));
     };
     return fixture::run(setup);
 }
@@ -411,6 +414,28 @@ TEST_P(SignalDuringTerminalPlayback, GivesTheTerminalBack) {
     EXPECT_TRUE(mode.c_lflag & ISIG) << "Ctrl+C a signal again";
 }
 
+// The picture on the terminal and the frame list on standard output, the
+// same terminal: the program's own screen clear stays off the list, which
+// follows the terminal's hand-back and begins with its #format line.
+TEST(HashListOnTheTerminal, BeginsWithItsFormatLineOnceTheTerminalIsBack) {
+    Scene scene;
+    ChildSetup setup = headless(scene, {"--hash=-"}, "1", "--display=terminal");
+    setup.terminal = true;
+    Child child(setup);
+    ASSERT_TRUE(child.wait(run_limit)) << "still running";
+    EXPECT_EQ(child.exit_status(), 0) << child.err();
+    const std::string shown = child.terminal_output();
+    const std::string leave = "\x1b[?1049l";
+    const size_t left = shown.rfind(leave);
+    ASSERT_NE(left, std::string::npos) << "the terminal display never ended";
+    const std::string after = shown.substr(left + leave.size());
+    EXPECT_EQ(after.rfind("#format", 0), 0u) << testing::PrintToString(after.substr(0, 60));
+    EXPECT_FALSE(contains(after, clear_screen));
+    size_t frame_lines = 0;
+    for (size_t at = after.find("\n0, "); at != std::string::npos; at = after.find("\n0, ", at + 1)) ++frame_lines;
+    EXPECT_EQ(frame_lines, 3u) << "one line per frame end";
+}
+
 // The terminal closed is SIGHUP; resized, the picture is fitted again and
 // the run goes on until the Esc of a Ctrl+C.
 const SignalCase terminal_cases[] = {
@@ -478,8 +503,8 @@ TEST(ProgramWritesNothing, TheVirtualDosRefusesToOpenForWriting) {
     dir.write("ANIM.FLC", animation(2, 0));
     const auto before = fs::last_write_time(dir.file("ANIM.FLC"));
     const uintmax_t size = fs::file_size(dir.file("ANIM.FLC"));
-    fixture::ScopedCurrentDirectory cd(dir.path());
-    pc::install_machine(fixture::virtual_clock_config());
+    host::PosixFiles files(dir.path().string());
+    pc::install_machine(fixture::virtual_clock_config(), nullptr, nullptr, pc::Platform{&files});
     for (uint8_t access : {uint8_t(0x01), uint8_t(0x02), uint8_t(0x21), uint8_t(0x42)}) {
         const pc::DosResult r = pc::dos_open_file("ANIM.FLC", access);
         EXPECT_TRUE(r.carry) << "access " << int(access);

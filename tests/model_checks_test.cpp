@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flic/flic_stream.h"
+#include "host/platform/posix_platform.h"
 #include "pc/check.h"
 #include "pc/machine.h"
 #include "support/run_fixture.h"
@@ -16,8 +17,10 @@ namespace {
 
 #if FLICPLAY_CHECKS
 
-// A PC in the playback mode with the row writer selected.
+// A PC in the playback mode with the row writer selected; a failed check
+// reports on stderr, as flicplay's does.
 void playback_mode() {
+    host::report_checks_on_stderr();
     reset_video_state();
     reset_row_output();
     pc::install_machine(fixture::virtual_clock_config());
@@ -34,6 +37,7 @@ TEST(ModelChecksDeathTest, ARunLongerThanTheRowBuffer) {
 
 TEST(ModelChecksDeathTest, AStreamPositionBeyondItsBuffer) {
     static uint8_t buffer[16];
+    host::report_checks_on_stderr();
     reset_flic_stream();
     attach_stream_buffer(buffer, sizeof buffer);
     FlicStream.bytes_left = 8;

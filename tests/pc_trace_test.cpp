@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "pc/machine.h"
+#include "pc/platform/memory_files.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/services.h"
-#include "support/temp_dir.h"
 
 using namespace pc;
 
@@ -63,12 +63,14 @@ protected:
     void SetUp() override {
         Config config;
         config.clock = ClockKind::virtual_time;
-        install_machine(config, nullptr, &trace);
+        install_machine(config, nullptr, &trace, Platform{&files});
     }
+    void TearDown() override { close_all_files(machine().files); }
     std::string lines() {
         trace.flush();
         return out.str();
     }
+    MemoryFiles files;
     std::ostringstream out;
     Trace trace{out};
 };
@@ -111,9 +113,7 @@ TEST_F(TracedMachine, RunsBreakOnAnyDifference) {
 }
 
 TEST_F(TracedMachine, ServiceLinesWithRegistersAndRepeatedEndOfFileReads) {
-    fixture::TempDir dir;
-    dir.write("chunk.nfo", std::string(0x80, 'K'));
-    fixture::ScopedCurrentDirectory cwd(dir.path());
+    files.put("chunk.nfo", std::string(0x80, 'K'));
 
     DosResult open = dos_open_file("CHUNK.NFO", 0);
     uint8_t buffer[0x1000];

@@ -19,10 +19,10 @@
 #include "flic/player.h"
 #include "pc/bios/keyboard.h"
 #include "pc/machine.h"
+#include "pc/platform/memory_files.h"
 #include "pc/services.h"
 #include "pc/trace.h"
 #include "support/run_fixture.h"
-#include "support/temp_dir.h"
 #include "tools/flic_encoders.h"
 #include "video/row_output.h"
 #include "video/set_video_mode.h"
@@ -103,25 +103,26 @@ std::vector<Wait> waits(const RunResult& r) {
 
 // ----------------------------------------------------------- result codes
 
-// play_flic called on its own, on a PC in the given mode, from a scratch
-// directory; the trace covers only the call.
+// play_flic called on its own, on a PC in the given mode, on an in-memory
+// file set; the trace covers only the call.
 struct DirectCall {
-    fixture::TempDir dir;
+    pc::MemoryFiles files;
     std::ostringstream text;
     pc::Trace trace{text};
-    std::optional<fixture::ScopedCurrentDirectory> cd;
 
     explicit DirectCall(ModeNumber mode) {
-        cd.emplace(dir.path());
         reset_video_state();
         reset_row_output();
         reset_flic_stream();
         reset_playback_state();
-        pc::install_machine(fixture::virtual_clock_config(), nullptr, nullptr);
+        pc::install_machine(fixture::virtual_clock_config(), nullptr, nullptr, pc::Platform{&files});
         set_video_mode(mode);
         pc::machine().trace = &trace;
     }
-    ~DirectCall() { pc::machine().trace = nullptr; }
+    ~DirectCall() {
+        pc::machine().trace = nullptr;
+        pc::close_all_files(pc::machine().files);  // the file set goes with the call
+    }
 
     std::string calls() {
         trace.flush();
@@ -155,7 +156,7 @@ class ResultCodes : public ::testing::TestWithParam<ResultCase> {};
 TEST_P(ResultCodes, ResultAndFileHandling) {
     const ResultCase& c = GetParam();
     DirectCall call(c.mode);
-    if (c.file) call.dir.write("ANIM.FLC", *c.file);
+    if (c.file) call.files.put("ANIM.FLC", *c.file);
     const int16_t result = play_flic("ANIM.FLC", 1);
     const std::string t = call.calls();
 

@@ -17,21 +17,12 @@
 
 namespace {
 
-struct Finished {
-    fixture::RunResult result;
-    std::string stdout_bytes;
-};
-
-Finished run_from(uint8_t start_mode, pc::ConsoleKind console = pc::ConsoleKind::redirected) {
+fixture::RunResult run_from(uint8_t start_mode, pc::ConsoleKind console = pc::ConsoleKind::redirected) {
     fixture::RunSetup setup;
     setup.flic = fixture::empty_frames_flic(flicw::flc_magic, 1, 0);
     setup.config.start_mode = start_mode;
     setup.config.console = console;
-    Finished f;
-    pc::hold_console_output(&f.stdout_bytes);
-    f.result = fixture::run(setup);
-    pc::hold_console_output(nullptr);
-    return f;
+    return fixture::run(setup);
 }
 
 // AL of every INT 10h mode set after the one that starts playback.
@@ -88,20 +79,20 @@ class RestoreFromStartMode : public testing::TestWithParam<StartMode> {};
 
 TEST_P(RestoreFromStartMode, LeavesTheDisplayAsTheRestoredModeHasIt) {
     const StartMode& s = GetParam();
-    Finished f = run_from(s.bios_mode);
-    ASSERT_EQ(f.result.status, 0);
+    const fixture::RunResult f = run_from(s.bios_mode);
+    ASSERT_EQ(f.status, 0);
     pc::Machine& m = pc::machine();
 
-    const std::vector<std::string> als = restore_mode_sets(f.result);
+    const std::vector<std::string> als = restore_mode_sets(f);
     if (*s.restore_al) {
         EXPECT_EQ(als, std::vector<std::string>{s.restore_al});
     } else {
         EXPECT_TRUE(als.empty());
     }
-    EXPECT_EQ(f.result.has("out8 3B8 0A"), s.path == mono_graphics);
+    EXPECT_EQ(f.has("out8 3B8 0A"), s.path == mono_graphics);
 
     const bool font_vector = s.path == bios_rom_font || s.path == mono_graphics;
-    EXPECT_EQ(f.result.count("mem16 0000:010C FA6E"), font_vector ? 1u : 0u);
+    EXPECT_EQ(f.count("mem16 0000:010C FA6E"), font_vector ? 1u : 0u);
     if (font_vector) {
         EXPECT_EQ(pc::read16(0x0000, 0x010C), 0xFA6E);
         EXPECT_EQ(pc::read16(0x0000, 0x010E), 0xF000);
@@ -121,7 +112,7 @@ TEST_P(RestoreFromStartMode, LeavesTheDisplayAsTheRestoredModeHasIt) {
     EXPECT_EQ(picture.width, s.width);
     EXPECT_EQ(picture.height, s.height);
     EXPECT_EQ(f.stdout_bytes, s.text ? "\x1b[2J" : "");
-    EXPECT_EQ(f.result.trace.find(" 0720 x"), std::string::npos) << "standard output is redirected: no erase";
+    EXPECT_EQ(f.trace.find(" 0720 x"), std::string::npos) << "standard output is redirected: no erase";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStartMode, RestoreFromStartMode, testing::ValuesIn(start_modes), [](const auto& info) {
@@ -131,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(EveryStartMode, RestoreFromStartMode, testing::ValuesIn
 });
 
 TEST(RestoreTo12h, RegistersAreTheStandardOnesAndSetResetFillsEveryPlane) {
-    Finished f = run_from(0x12);
-    ASSERT_EQ(f.result.status, 0);
+    const fixture::RunResult f = run_from(0x12);
+    ASSERT_EQ(f.status, 0);
     pc::Machine& m = pc::machine();
     const pc::Vga& v = m.vga;
     EXPECT_EQ(v.misc_output, 0xE3);

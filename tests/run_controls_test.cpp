@@ -18,6 +18,7 @@
 #include "host/session/session_host.h"
 #include "pc/bios/keyboard.h"
 #include "pc/machine.h"
+#include "pc/platform/memory_files.h"
 #include "pc/picture.h"
 #include "pc/clock/tick_clock.h"
 #include "support/binary_run.h"
@@ -224,15 +225,16 @@ struct CountingLink : pc::HostLink {
 };
 
 struct SessionRun {
-    fixture::TempDir dir;
+    pc::MemoryFiles files;
+    fixture::TempDir dir;  // the outputs
     host::Options options;
     ScriptedDisplay display;
     int status = -1;
     int key_reads = 0;
 
     SessionRun() {
-        dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
-        dir.write("ANIM.FLC", palette_flic(6));
+        files.put("CHUNK.NFO", "CHUNK\r\n");
+        files.put("ANIM.FLC", palette_flic(6));
         options.clock = pc::ClockKind::virtual_time;
     }
     void run(bool with_display = true) {
@@ -240,11 +242,9 @@ struct SessionRun {
         host::SessionHost session(options, with_display ? &display : nullptr, &outputs, nullptr);
         display.session = &session;
         CountingLink link(session);
-        fixture::ScopedCurrentDirectory cd(dir.path());
-        testing::internal::CaptureStdout();
-        status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", "1"}, fixture::virtual_clock_config(), &link, nullptr);
+        status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", "1"}, fixture::virtual_clock_config(), &link, nullptr,
+                             pc::Platform{&files});
         key_reads = link.key_reads;
-        testing::internal::GetCapturedStdout();
         EXPECT_TRUE(outputs.finish().empty());
     }
 };

@@ -18,22 +18,13 @@ namespace {
 
 using pc::ConsoleKind;
 
-struct Finished {
-    fixture::RunResult result;
-    std::string stdout_bytes;
-};
-
-Finished run_from(uint8_t start_mode, ConsoleKind console) {
+fixture::RunResult run_from(uint8_t start_mode, ConsoleKind console) {
     fixture::RunSetup setup;
     setup.flic = fixture::empty_frames_flic(flicw::flc_magic, 1, 0);
     setup.config.start_mode = start_mode;
     setup.config.console = console;
     setup.config.command_line = "FLICPLAY ANIM.FLC 1";
-    Finished f;
-    pc::hold_console_output(&f.stdout_bytes);
-    f.result = fixture::run(setup);
-    pc::hold_console_output(nullptr);
-    return f;
+    return fixture::run(setup);
 }
 
 struct ConsoleCase {
@@ -59,22 +50,22 @@ class ScreenReset : public testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(ScreenReset, ClearsTheTextPageThroughTheConsoleOrDirectly) {
     const ConsoleCase& c = GetParam();
-    Finished f = run_from(c.mode, c.console);
-    ASSERT_EQ(f.result.status, 0);
+    const fixture::RunResult f = run_from(c.mode, c.console);
+    ASSERT_EQ(f.status, 0);
     pc::Machine& m = pc::machine();
 
     EXPECT_EQ(f.stdout_bytes, "\x1b[2J");
-    EXPECT_TRUE(f.result.has("int21 09 display"));
+    EXPECT_TRUE(f.has("int21 09 display"));
     const uint16_t cursor = pc::bda::get16(m, pc::bda::cursor_positions);
     EXPECT_EQ(cursor >> 8, 0);
     EXPECT_EQ(cursor & 0xFF, c.column_after);
-    const std::vector<std::string> cursor_reads = f.result.lines_starting("int10 03");
+    const std::vector<std::string> cursor_reads = f.lines_starting("int10 03");
     ASSERT_EQ(cursor_reads.size(), 1u);
     EXPECT_NE(cursor_reads[0].find(c.column_after ? "dl=04" : "dl=00"), std::string::npos) << cursor_reads[0];
 
-    const size_t erases = f.result.trace.find(" 0720 x") == std::string::npos ? 0 : 1;
+    const size_t erases = f.trace.find(" 0720 x") == std::string::npos ? 0 : 1;
     if (*c.erase_line) {
-        EXPECT_TRUE(f.result.has(c.erase_line)) << f.result.trace.substr(f.result.trace.rfind("int10 03"));
+        EXPECT_TRUE(f.has(c.erase_line)) << f.trace.substr(f.trace.rfind("int10 03"));
     } else {
         EXPECT_EQ(erases, 0u);
     }
@@ -94,8 +85,8 @@ std::string case_name(const testing::TestParamInfo<ConsoleCase>& info) {
 INSTANTIATE_TEST_SUITE_P(ModesAndConsoles, ScreenReset, testing::ValuesIn(console_cases), case_name);
 
 TEST(ScreenResetPicture, PlainConsoleLeavesABlankPageWithTheCursorAtColumnFour) {
-    Finished f = run_from(0x03, ConsoleKind::plain);
-    ASSERT_EQ(f.result.status, 0);
+    const fixture::RunResult f = run_from(0x03, ConsoleKind::plain);
+    ASSERT_EQ(f.status, 0);
     pc::Picture picture;
     pc::render_picture(pc::machine(), picture);
     ASSERT_EQ(picture.width, 80 * 9);
@@ -120,11 +111,11 @@ TEST(ScreenResetPicture, PlainConsoleLeavesABlankPageWithTheCursorAtColumnFour) 
 
 TEST(ScreenResetGraphics, NoTextModeNoOutputAndNoErase) {
     for (uint8_t mode : {uint8_t(0x12), uint8_t(0x0A), uint8_t(0x54)}) {
-        Finished f = run_from(mode, ConsoleKind::plain);
-        ASSERT_EQ(f.result.status, 0);
+        const fixture::RunResult f = run_from(mode, ConsoleKind::plain);
+        ASSERT_EQ(f.status, 0);
         EXPECT_EQ(f.stdout_bytes, "") << int(mode);
-        EXPECT_FALSE(f.result.has("int21 09")) << int(mode);
-        EXPECT_FALSE(f.result.has("int10 03")) << int(mode);
+        EXPECT_FALSE(f.has("int21 09")) << int(mode);
+        EXPECT_FALSE(f.has("int10 03")) << int(mode);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/platform/posix_platform.h"
 #include "host/window/sdl_geometry.h"
 #include "host/window/sdl_picture_view.h"
 #include "host/window/sdl_window.h"
@@ -366,8 +367,8 @@ TEST_F(OffscreenWindow, WaitingSleeps) {
     if (!window) GTEST_SKIP() << "SDL cannot open a window: " << SDL_GetError();
     for (double rate : {1.0, 2.0, 0.5}) {
         SCOPED_TRACE("clock rate " + std::to_string(rate));
-        pc::Config config;  // real clock, the start-up text mode
-        pc::install_machine(config);
+        pc::Config config;  // real clock on the host's own, the start-up text mode
+        pc::install_machine(config, nullptr, nullptr, host::posix_platform());
         pc::Machine& m = pc::machine();
         pc::set_clock_rate(m, rate);
         fixture::InputRecorder sink;

@@ -9,7 +9,7 @@
 #include "pc/host_link.h"
 #include "pc/machine.h"
 #include "support/run_fixture.h"
-#include "support/temp_dir.h"
+#include "pc/platform/memory_files.h"
 #include "video/video_state.h"
 
 namespace {
@@ -35,26 +35,26 @@ protected:
     void open_file(uint32_t length) {
         flicw::Bytes bytes(length);
         for (uint32_t i = 0; i < length; ++i) bytes[i] = file_byte(i);
-        dir.write("S.FLC", bytes);
-        cd.emplace(dir.path());
+        files.put("S.FLC", bytes);
+        opened = true;
         reset_video_state();
         reset_flic_stream();
-        pc::install_machine(fixture::virtual_clock_config(), &host, nullptr);
+        pc::install_machine(fixture::virtual_clock_config(), &host, nullptr, pc::Platform{&files});
         attach_stream_buffer(internal_buffer, internal_buffer_size);
         ASSERT_TRUE(open_stream("S.FLC"));
         ASSERT_TRUE(read_header());
         host.reads = 0;
     }
     void TearDown() override {
-        if (cd) close_stream();
+        if (opened) close_stream();
     }
     // Fetches `count` bytes and checks them against the file from `offset`.
     void fetch_and_check(uint32_t offset, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(fetch_byte(), file_byte(offset + i)) << "offset " << offset + i;
     }
 
-    fixture::TempDir dir;
-    std::optional<fixture::ScopedCurrentDirectory> cd;
+    pc::MemoryFiles files;
+    bool opened = false;
     CountingHost host;
 };
 

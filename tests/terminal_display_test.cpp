@@ -20,7 +20,6 @@
 #include "host/terminal/terminal_canvas.h"
 #include "host/terminal/terminal_key_decoder.h"
 #include "host/terminal/terminal_session.h"
-#include "pc/dos/console.h"
 #include "support/input_recorder.h"
 
 namespace {
@@ -233,11 +232,11 @@ TEST_P(TerminalGivenBackTest, RestoresModeAndScreen) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         pty.become_child_terminal();
-        auto session = host::TerminalSession::open();
+        host::StdoutConsole program_output;
+        auto session = host::TerminalSession::open(&program_output);
         if (!session) _exit(99);
         session->write("PICTURE");
-        auto machine = std::make_unique<pc::Machine>();
-        pc::console_write(*machine, "\x1b[2J", 4);
+        program_output.write("\x1b[2J", 4);
         switch (c.path) {
         case ExitPath::destructor: session.reset(); _exit(0);
         case ExitPath::exit_call: session.release(); exit(0);

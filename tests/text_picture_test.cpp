@@ -13,6 +13,7 @@
 #include "pc/picture.h"
 #include "pc/ports.h"
 #include "pc/bios/rom_font.h"
+#include "pc/platform/stand_in_doors.h"
 #include "pc/bios/video_bios.h"
 #include "pc/bios/video_bios_data.h"
 #include "pc/vga/vga_text_render.h"
@@ -21,13 +22,14 @@ namespace {
 
 using pc::ConsoleKind;
 
-pc::Machine& power_on(uint8_t mode, ConsoleKind console = ConsoleKind::plain, std::string command = "") {
+pc::Machine& power_on(uint8_t mode, ConsoleKind console = ConsoleKind::plain, std::string command = "",
+                      pc::ConsoleSink* standard_output = nullptr) {
     pc::Config config;
     config.clock = pc::ClockKind::virtual_time;
     config.start_mode = mode;
     config.console = console;
     config.command_line = std::move(command);
-    pc::install_machine(config);
+    pc::install_machine(config, nullptr, nullptr, pc::Platform{nullptr, nullptr, standard_output});
     return pc::machine();
 }
 
@@ -199,13 +201,11 @@ TEST(ConsoleOutput, WhatEachConsoleMakesOfTheBytes) {
     for (const OutputCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "console " << int(c.console) << " bytes "
                                         << testing::PrintToString(c.bytes));
-        pc::Machine& m = power_on(0x03, c.console, "T");
+        pc::CapturedConsole out;
+        pc::Machine& m = power_on(0x03, c.console, "T", &out);
         if (c.console != ConsoleKind::redirected) pc::clear_text_page(m);
-        std::string out;
-        pc::hold_console_output(&out);
         pc::console_write(m, c.bytes.data(), c.bytes.size());
-        pc::hold_console_output(nullptr);
-        EXPECT_EQ(out, c.bytes) << "host standard output receives every byte";
+        EXPECT_EQ(out.bytes(), c.bytes) << "the host's console receives every byte";
         EXPECT_EQ(row_text(0xB800, 80, 0, 8), c.row0);
         const pc::CursorPosition cursor = pc::console_cursor(m);
         EXPECT_EQ(cursor.row, c.cursor_row);
@@ -218,10 +218,7 @@ TEST(ConsoleOutput, LineFeedOnTheLastRowScrollsThePage) {
     pc::clear_text_page(m);
     std::string text;
     for (int i = 0; i < 26; ++i) text += char('A' + i) + std::string("\r\n");
-    std::string out;
-    pc::hold_console_output(&out);
     pc::console_write(m, text.data(), text.size());
-    pc::hold_console_output(nullptr);
     EXPECT_EQ(row_text(0xB800, 80, 0, 1), "C");
     EXPECT_EQ(row_text(0xB800, 80, 23, 1), "Z");
     EXPECT_EQ(row_text(0xB800, 80, 24, 1), " ");

@@ -3,7 +3,7 @@
 namespace host {
 
 std::string startup_command_line(const std::vector<std::string>& program_args) {
-    std::string line = "C:\\>FLICPLAY";
+    std::string line = "FLICPLAY";
     for (const std::string& arg : program_args) {
         bool quote = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
         line += ' ';

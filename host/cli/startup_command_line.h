@@ -1,5 +1,5 @@
-// The command line as the start-up text page shows it, after a DOS prompt:
-// C:\>FLICPLAY ANIM.FLC 2
+// The command line as the start-up text page shows it after the DOS prompt
+// (which the PC's console puts before it): FLICPLAY ANIM.FLC 2
 #pragma once
 #include <string>
 #include <vector>

@@ -10,8 +10,8 @@
 #include "flic/flic_format.h"
 #include "host/inspect/file_bytes.h"
 #include "host/inspect/flic_header_fields.h"
-#include "pc/dos/console.h"
-#include "pc/dos/dos_files.h"
+#include "host/platform/posix_files.h"
+#include "pc/dos/dos_paths.h"
 
 namespace host {
 
@@ -53,21 +53,20 @@ FrameHashOutput::FrameHashOutput(const std::string& path, bool indices_only,
     area_.palette = !indices_only;
     to_stdout_ = path == "-";
     if (to_stdout_) {
-        // The list is the output; the program's own bytes on standard output
-        // (the screen clear after a text mode) would break its layout.
-        pc::hold_console_output(&program_output_);
+        // The list is the output: the session keeps the program's own bytes
+        // off standard output (StdoutConsole::keep_off).
         stdout_held_ = ::isatty(STDOUT_FILENO);
     } else {
         file_.emplace(path);
         stream_.open(file_->temp_path(), std::ios::binary | std::ios::trunc);
     }
     std::string animation;
-    if (!program_args.empty()) animation = pc::resolve_dos_path(program_args[0].c_str()).path;
+    if (!program_args.empty()) {
+        const PosixFiles here;
+        const pc::HostPath found = pc::resolve_dos_path(here, program_args[0].c_str());
+        if (!found.error) animation = here.host_path(found.path);
+    }
     write(framemd5_header(hash_stream_for(animation, area_)));
-}
-
-FrameHashOutput::~FrameHashOutput() {
-    if (to_stdout_) pc::hold_console_output(nullptr);
 }
 
 bool FrameHashOutput::opened(std::string& error) const {
@@ -96,7 +95,6 @@ bool FrameHashOutput::finish(std::string& error) {
     if (finished_) return true;
     finished_ = true;
     if (to_stdout_) {
-        pc::hold_console_output(nullptr);
         if (!pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), stdout) != pending_.size())
             failed_ = true;
         if (std::fflush(stdout) != 0) failed_ = true;

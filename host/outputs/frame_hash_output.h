@@ -20,7 +20,6 @@ public:
     // `program_args`: the program's arguments; the first names the animation
     // as DOS would find it. `indices_only` leaves the palette out.
     FrameHashOutput(const std::string& path, bool indices_only, const std::vector<std::string>& program_args);
-    ~FrameHashOutput() override;
     FrameHashOutput(const FrameHashOutput&) = delete;
     FrameHashOutput& operator=(const FrameHashOutput&) = delete;
 
@@ -42,8 +41,7 @@ private:
     bool stdout_held_ = false;  // standard output is a terminal: written at the end
     std::optional<OutputFile> file_;
     std::ofstream stream_;
-    std::string pending_;         // held for a terminal
-    std::string program_output_;  // the program's own bytes, kept off the list
+    std::string pending_;  // held for a terminal
     FrameArea area_;
     uint64_t frames_ = 0;
     bool failed_ = false;

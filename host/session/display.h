@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include "host/cli/options.h"
+#include "host/platform/stdout_console.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 
@@ -63,8 +64,11 @@ private:
 };
 
 // The front end for `kind`; nullptr for DisplayKind::none, or when the kind
-// asked for cannot be had here (auto falls back to none quietly).
-std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options);
+// asked for cannot be had here (auto falls back to none quietly). A front
+// end that takes the terminal standard output is holds `program_output`
+// (may be null) meanwhile.
+std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options,
+                                      StdoutConsole* program_output = nullptr);
 
 // Sleeps the host until PC time reaches `pit_deadline` under the real
 // clock (at once under the virtual one): the default of

@@ -37,18 +37,18 @@ bool window_can_be_seen() { return display_server_named() || variable_set("SDL_V
 
 // Front ends register here: each kind that a build provides returns its
 // display; everything else is headless.
-std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options) {
+std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options, StdoutConsole* program_output) {
     switch (kind) {
     case DisplayKind::none: return nullptr;
     case DisplayKind::window: return window_can_be_seen() ? open_window(options) : nullptr;
-    case DisplayKind::terminal: return TerminalDisplay::open(options);
+    case DisplayKind::terminal: return TerminalDisplay::open(options, program_output);
     case DisplayKind::auto_select:
         // A window where a display server answers, else the terminal that
         // standard output is, else nothing.
         if (display_server_named()) {
             if (auto window = open_window(options)) return window;
         }
-        if (::isatty(STDOUT_FILENO)) return TerminalDisplay::open(options);
+        if (::isatty(STDOUT_FILENO)) return TerminalDisplay::open(options, program_output);
         return nullptr;
     }
     return nullptr;

@@ -24,6 +24,10 @@
 #include "host/session/session_host.h"
 #include "host/cli/startup_command_line.h"
 #include "host/outputs/trace_file.h"
+#include "host/platform/posix_files.h"
+#include "host/platform/posix_platform.h"
+#include "host/platform/posix_time.h"
+#include "host/platform/stdout_console.h"
 
 namespace host {
 
@@ -132,8 +136,6 @@ int run(const Options& o) {
         }
     }
     if (!check_outputs(o)) return status::usage;
-    // Before the display: with "-" it keeps the program's own bytes off
-    // standard output.
     std::optional<FrameHashOutput> hashes;
     if (!o.hash_path.empty()) {
         std::string error;
@@ -143,7 +145,17 @@ int run(const Options& o) {
         }
     }
 
-    std::unique_ptr<Display> display = make_display(o.display, o);
+    // Where the program's standard output goes: with --hash=- standard
+    // output is the list's, and the program's bytes (the screen clear after
+    // a text mode) would break its layout; else straight to standard
+    // output, held while a terminal display has the terminal.
+    StdoutConsole program_output;
+    if (o.hash_path == "-") program_output.keep_off();
+    PosixFiles files;
+    PosixTime time;
+    const pc::Platform platform{&files, &time, &program_output};
+
+    std::unique_ptr<Display> display = make_display(o.display, o, &program_output);
     if (!display && (o.display == DisplayKind::window || o.display == DisplayKind::terminal)) {
         // A display asked for by name is part of what the user wants from
         // the run; playing without it would not be that run.
@@ -165,7 +177,7 @@ int run(const Options& o) {
     args.insert(args.end(), o.program_args.begin(), o.program_args.end());
     int program_status = 0;
     try {
-        program_status = run_program(args, pc_config(o), &session, trace ? &trace->trace() : nullptr);
+        program_status = run_program(args, pc_config(o), &session, trace ? &trace->trace() : nullptr, platform);
     } catch (const RunAborted& abort) {
         progress.clear();
         if (trace) trace->discard();
@@ -198,6 +210,7 @@ int run(const Options& o) {
 int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
 
 int flicplay_main(int argc, char** argv, std::string_view version) {
+    report_checks_on_stderr();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedCommandLine parsed = parse_command_line(args);
     switch (parsed.action) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/platform/posix_files.h"
 #include "pc/dos/dos_files.h"
+#include "pc/dos/dos_paths.h"
 
 namespace host {
 
@@ -15,14 +17,16 @@ namespace {
 // looks names up: ": it is a folder" and the like, or "" when the host
 // cannot tell.
 std::string why_not_opened(const std::string& dos_name) {
-    const pc::HostPath host = pc::resolve_dos_path(dos_name.c_str());
-    if (host.error == pc::dos_error::file_not_found) return ": there is no such file";
-    if (host.error) return ": a folder on its path does not exist";
+    const PosixFiles here;
+    const pc::HostPath found = pc::resolve_dos_path(here, dos_name.c_str());
+    if (found.error == pc::dos_error::file_not_found) return ": there is no such file";
+    if (found.error) return ": a folder on its path does not exist";
+    const std::string path = here.host_path(found.path);
     struct stat st {};
-    if (::stat(host.path.c_str(), &st) != 0) return "";
+    if (::stat(path.c_str(), &st) != 0) return "";
     if (S_ISDIR(st.st_mode)) return ": it is a folder";
     if (!S_ISREG(st.st_mode)) return ": it is not a regular file (DOS opens only disk files)";
-    if (::access(host.path.c_str(), R_OK) != 0) return ": no permission to read it";
+    if (::access(path.c_str(), R_OK) != 0) return ": no permission to read it";
     return "";
 }
 

@@ -4,11 +4,12 @@
 
 #include "pc/host_link.h"
 #include "pc/clock/tick_clock.h"
+#include "host/platform/posix_time.h"
 
 namespace host {
 
-std::unique_ptr<TerminalDisplay> TerminalDisplay::open(const Options& options) {
-    auto session = TerminalSession::open();
+std::unique_ptr<TerminalDisplay> TerminalDisplay::open(const Options& options, StdoutConsole* program_output) {
+    auto session = TerminalSession::open(program_output);
     if (!session) return nullptr;
     return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(session), !options.square_pixels));
 }
@@ -40,7 +41,7 @@ void TerminalDisplay::show(const pc::Picture& picture) {
     dirty_ = true;
     // Frame ends faster than a screen refresh (the virtual clock) would
     // only flood the terminal; the next wait draws what is left.
-    int64_t now = pc::host_monotonic_ns();
+    int64_t now = monotonic_ns();
     if (now < next_draw_ns_) return;
     next_draw_ns_ = now + draw_period_ns;
     draw_when_free();
@@ -48,7 +49,7 @@ void TerminalDisplay::show(const pc::Picture& picture) {
 
 void TerminalDisplay::pump_input(InputSink& sink) {
     follow_resize();
-    int64_t now = pc::host_monotonic_ns();
+    int64_t now = monotonic_ns();
     std::string bytes = session_->read_available();
     if (bytes.empty())
         keys_.idle(now, sink);
@@ -74,7 +75,7 @@ void TerminalDisplay::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSin
         // Input may wake it late: its own share ends that much before.
         int64_t timeout = *left - 1000000;
         if (auto settle = keys_.settle_time()) {
-            timeout = std::clamp<int64_t>(*settle - pc::host_monotonic_ns(), 0, timeout);
+            timeout = std::clamp<int64_t>(*settle - monotonic_ns(), 0, timeout);
         }
         session_->wait_for_input(timeout);
     }

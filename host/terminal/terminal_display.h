@@ -12,8 +12,9 @@ namespace host {
 
 class TerminalDisplay final : public Display {
 public:
-    // Null when there is no terminal to draw on.
-    static std::unique_ptr<TerminalDisplay> open(const Options& options);
+    // Null when there is no terminal to draw on. `program_output` (may be
+    // null) waits while the terminal is the picture's.
+    static std::unique_ptr<TerminalDisplay> open(const Options& options, StdoutConsole* program_output);
 
     void show(const pc::Picture& picture) override;
     void pump_input(InputSink& sink) override;

@@ -10,8 +10,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "pc/dos/console.h"
-
 namespace host {
 namespace {
 
@@ -87,17 +85,21 @@ termios raw_mode(termios mode) {
 
 }  // namespace
 
-std::unique_ptr<TerminalSession> TerminalSession::open() {
+std::unique_ptr<TerminalSession> TerminalSession::open(StdoutConsole* program_output) {
     if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-        return std::unique_ptr<TerminalSession>(new TerminalSession(STDIN_FILENO, STDOUT_FILENO, false));
+        return std::unique_ptr<TerminalSession>(
+            new TerminalSession(STDIN_FILENO, STDOUT_FILENO, false, program_output));
     }
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    return std::unique_ptr<TerminalSession>(new TerminalSession(fd, fd, true));
+    return std::unique_ptr<TerminalSession>(new TerminalSession(fd, fd, true, program_output));
 }
 
-TerminalSession::TerminalSession(int in_fd, int out_fd, bool own_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), own_fd_(own_fd), holds_stdout_(::isatty(STDOUT_FILENO)) {
+TerminalSession::TerminalSession(int in_fd, int out_fd, bool own_fd, StdoutConsole* program_output)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      own_fd_(own_fd),
+      held_output_(::isatty(STDOUT_FILENO) ? program_output : nullptr) {
     static bool exit_hook = (std::atexit(give_terminal_back_at_exit), true);
     (void)exit_hook;
 
@@ -120,10 +122,9 @@ TerminalSession::TerminalSession(int in_fd, int out_fd, bool own_fd)
     termios raw = raw_mode(taken_terminal.mode);
     tcsetattr(in_fd_, TCSADRAIN, &raw);
     taken_terminal.taken = 1;
-    if (holds_stdout_) {
-        std::fflush(stdout);
-        pc::hold_console_output(&held_output_);
-        taken_terminal.held_output = &held_output_;
+    if (held_output_) {
+        held_output_->hold();
+        taken_terminal.held_output = &held_output_->waiting();
     }
     write(enter_sequence);
 }
@@ -136,11 +137,9 @@ TerminalSession::~TerminalSession() {
         sigaction(fatal_signals[i], &taken_terminal.previous[i], nullptr);
     sigaction(SIGWINCH, &taken_terminal.previous_winch, nullptr);
     if (own_fd_) ::close(in_fd_);
-    if (holds_stdout_) {
+    if (held_output_) {
         taken_terminal.held_output = nullptr;
-        pc::hold_console_output(nullptr);
-        std::fwrite(held_output_.data(), 1, held_output_.size(), stdout);
-        std::fflush(stdout);
+        held_output_->release();
     }
 }
 

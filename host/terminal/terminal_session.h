@@ -1,14 +1,16 @@
 // The terminal handed over to the picture: raw keyboard input, the
 // alternate screen, no cursor. The terminal is put back as it was however
 // the process ends: by the destructor, at exit, or on SIGTERM, SIGHUP or
-// SIGQUIT (after which the signal goes on to what handled it before). The
-// program's own standard output is held back meanwhile and written after
-// the terminal is put back, so that it lands on the user's screen.
+// SIGQUIT (after which the signal goes on to what handled it before). When
+// the terminal is standard output, the program's own standard output (the
+// console given) is held back meanwhile and written after the terminal is
+// put back, so that it lands on the user's screen.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include "host/platform/stdout_console.h"
 
 namespace host {
 
@@ -20,7 +22,8 @@ class TerminalSession {
 public:
     // Takes over the terminal of standard input and output when both are
     // one, else the controlling terminal; null when there is none.
-    static std::unique_ptr<TerminalSession> open();
+    // `program_output` (may be null) is held while the terminal is taken.
+    static std::unique_ptr<TerminalSession> open(StdoutConsole* program_output = nullptr);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -47,7 +50,7 @@ public:
     bool take_resize();
 
 private:
-    TerminalSession(int in_fd, int out_fd, bool own_fd);
+    TerminalSession(int in_fd, int out_fd, bool own_fd, StdoutConsole* program_output);
 
     // Waits until all sent bytes are written.
     void finish_sending();
@@ -56,9 +59,8 @@ private:
     int sending_fd_ = -1;  // the terminal opened again, not blocking; -1: none
     std::string outgoing_;
     size_t sent_ = 0;
-    bool own_fd_;              // a descriptor of the controlling terminal, opened here
-    bool holds_stdout_;        // standard output is a terminal: the program's bytes wait
-    std::string held_output_;  // the program's standard output meanwhile
+    bool own_fd_;                 // a descriptor of the controlling terminal, opened here
+    StdoutConsole* held_output_;  // standard output is the terminal: the program's bytes wait here; or null
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/platform/posix_time.h"
 #include "host/window/sdl_keys.h"
 #include "pc/host_link.h"
 #include "pc/clock/tick_clock.h"
@@ -99,7 +100,7 @@ void SdlWindow::show(const pc::Picture& picture) {
     have_picture_ = true;
     // Frame ends may come faster than the screen refreshes; those between
     // two refreshes are never seen on a monitor either.
-    int64_t now = pc::host_monotonic_ns();
+    int64_t now = monotonic_ns();
     if (now >= next_present_ns_) {
         present();
         next_present_ns_ = now + int64_t(1e9 / refresh_hz_);
@@ -155,7 +156,7 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
     decorate(picture_);
     have_picture_ = true;
     while (true) {
-        int64_t now = pc::host_monotonic_ns();
+        int64_t now = monotonic_ns();
         if (now >= next_present_ns_) {
             present();
             next_present_ns_ += period;
@@ -172,7 +173,7 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         // Once the picture is up only an event (which ends the nap) or the
         // deadline needs the host again.
         bool shown = !redraw_ && view_.drew(picture_);
-        int64_t nap = shown ? left : std::min(left, next_present_ns_ - pc::host_monotonic_ns());
+        int64_t nap = shown ? left : std::min(left, next_present_ns_ - monotonic_ns());
         if (nap <= 0) continue;
         if (nap >= 1000000)
             SDL_WaitEventTimeout(nullptr, int(nap / 1000000));

@@ -1,7 +1,5 @@
 #include "pc/clock/tick_clock.h"
 
-#include <ctime>
-
 #include "pc/machine.h"
 
 namespace pc {
@@ -13,33 +11,19 @@ constexpr uint64_t ns_per_second = 1000000000ull;
 // PIT clocks in `ns` nanoseconds; 128-bit so that days of host time fit.
 uint64_t ns_to_pit(uint64_t ns) { return uint64_t((unsigned __int128)ns * pit_hz / ns_per_second); }
 
-// Host local time of day, in nanoseconds since local midnight.
-uint64_t local_time_of_day_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    uint64_t seconds = uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec);
-    return seconds * ns_per_second + uint64_t(now.tv_nsec);
-}
-
 }  // namespace
 
-int64_t host_monotonic_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * int64_t(ns_per_second) + now.tv_nsec;
-}
-
-void start_clock(TickClock& clock, const Config& config) {
+void start_clock(TickClock& clock, const Config& config, HostTime& host) {
     clock = TickClock{};
     clock.kind = config.clock;
-    clock.host_start_ns = host_monotonic_ns();
-    clock.rate_base_ns = clock.host_start_ns;
+    if (config.clock == ClockKind::real) {
+        clock.host_start_ns = host.monotonic_ns();
+        clock.rate_base_ns = clock.host_start_ns;
+    }
     if (config.clock == ClockKind::real && !config.clock_start_given) {
         // A day of PIT time is a little longer than 1800B0h ticks; the BIOS
         // count is what wraps, so fold the time of day into it.
-        clock.start_pit = ns_to_pit(local_time_of_day_ns()) % (uint64_t(ticks_per_day) * pit_per_tick);
+        clock.start_pit = ns_to_pit(host.local_time_of_day_ns()) % (uint64_t(ticks_per_day) * pit_per_tick);
     } else {
         clock.start_pit = uint64_t(config.clock_start_ticks % ticks_per_day) * pit_per_tick;
     }
@@ -55,8 +39,6 @@ uint64_t clock_pit_at(const TickClock& clock, int64_t host_ns) {
     return clock.rate_base_pit + ns_to_pit(uint64_t(scaled));
 }
 
-uint64_t clock_now_pit(const TickClock& clock) { return clock_pit_at(clock, host_monotonic_ns()); }
-
 void set_clock_rate(TickClock& clock, double rate, int64_t host_ns) {
     if (!(rate > 0)) rate = 0;
     if (clock.kind == ClockKind::real) {
@@ -66,7 +48,11 @@ void set_clock_rate(TickClock& clock, double rate, int64_t host_ns) {
     clock.rate = rate;
 }
 
-void set_clock_rate(Machine& m, double rate) { set_clock_rate(m.clock, rate, host_monotonic_ns()); }
+void set_clock_rate(Machine& m, double rate) {
+    // The virtual clock keeps only the rate: no host time is read for it.
+    const int64_t now = m.clock.kind == ClockKind::real ? m.platform.time->monotonic_ns() : 0;
+    set_clock_rate(m.clock, rate, now);
+}
 
 std::optional<int64_t> clock_host_ns_for(const TickClock& clock, uint64_t pit) {
     if (pit <= clock.rate_base_pit) return clock.rate_base_ns;
@@ -95,6 +81,9 @@ uint64_t next_tick_boundary(const TickClock& clock, uint64_t now_pit) {
     return next - clock.start_pit;
 }
 
-uint64_t pc_time_pit(const Machine& m) { return clock_now_pit(m.clock); }
+uint64_t pc_time_pit(const Machine& m) {
+    if (m.clock.kind == ClockKind::virtual_time) return m.clock.virtual_pit;
+    return clock_pit_at(m.clock, m.platform.time->monotonic_ns());
+}
 
 }  // namespace pc

@@ -3,14 +3,16 @@
 // The tick count runs from local midnight and wraps at 1800B0h ticks,
 // setting the midnight flag.
 //
-// Real clock: PC time is host monotonic time since power-on. Virtual clock:
-// time stands still while the program works and moves only when the
-// program busy-waits (two tick reads with nothing in between move it to the
-// next tick boundary), so runs are reproducible.
+// Real clock: PC time is host monotonic time since power-on, read through
+// the machine's time door (pc/platform/host_time.h). Virtual clock: time
+// stands still while the program works and moves only when the program
+// busy-waits (two tick reads with nothing in between move it to the next
+// tick boundary), so runs are reproducible; it reads no host clock at all.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include "pc/config.h"
+#include "pc/platform/host_time.h"
 
 namespace pc {
 
@@ -35,15 +37,10 @@ struct TickClock {
     bool midnight_flag = false;
 };
 
-// Host monotonic time (CLOCK_MONOTONIC) in nanoseconds.
-int64_t host_monotonic_ns();
-
 // Power-on: the virtual clock starts at clock_start_ticks; the real clock at
-// clock_start_ticks when given, else at the local time of day.
-void start_clock(TickClock&, const Config&);
-
-// PC time since power-on, in PIT clocks, for either kind of clock.
-uint64_t clock_now_pit(const TickClock&);
+// clock_start_ticks when given, else at the host's local time of day, and
+// from the host's monotonic time now. Only the real clock asks `host`.
+void start_clock(TickClock&, const Config&, HostTime& host);
 
 // PC time since power-on at host monotonic time `host_ns` (real clock; the
 // virtual clock answers its own time whatever `host_ns` is).
@@ -53,7 +50,7 @@ uint64_t clock_pit_at(const TickClock&, int64_t host_ns);
 // (0: stopped). PC time at `host_ns` stays what it was, so the program sees
 // no jump. The virtual clock keeps the rate but is not moved by host time.
 void set_clock_rate(TickClock&, double rate, int64_t host_ns);
-// The same for a running machine, now.
+// The same for a running machine, now (by its time door).
 void set_clock_rate(Machine&, double rate);
 
 // Host monotonic time at which PC time reaches `pit` (real clock); nullopt

@@ -1,36 +1,20 @@
 // DOS standard output on the virtual PC: the bytes go to the host's
-// standard output, and, when standard output is the screen, onto the text
+// console sink, and, when standard output is the screen, onto the text
 // page, with or without an ANSI driver.
 #include "pc/dos/console.h"
 
-#include <cstdio>
+#include <string>
 
 #include "pc/dos/console_ansi.h"
 #include "pc/dos/console_text_page.h"
 
 namespace pc {
 
-namespace {
-std::string* held_output = nullptr;
-
-void to_host_stdout(const char* bytes, size_t count) {
-    if (held_output) {
-        held_output->append(bytes, count);
-        return;
-    }
-    std::fwrite(bytes, 1, count, stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace
-
-void hold_console_output(std::string* buffer) { held_output = buffer; }
-
-// Standard output of the virtual DOS is the host's own, unbuffered as far
-// as the program can tell: each call reaches the host before it returns.
+// Standard output of the virtual DOS is unbuffered as far as the program
+// can tell: each call reaches the host's sink before it returns.
 void console_write(Machine& m, const char* bytes, size_t count) {
     if (count == 0) return;
-    to_host_stdout(bytes, count);
+    if (m.platform.console) m.platform.console->write(bytes, count);
     switch (m.config.console) {
     case ConsoleKind::ansi: ansi_write(m, reinterpret_cast<const uint8_t*>(bytes), count); break;
     case ConsoleKind::plain:

@@ -1,6 +1,7 @@
 // What stands behind DOS standard output: the bytes DOS function 09h writes.
 //
-// The host's standard output receives every byte. What the virtual screen
+// The machine's console sink (pc/platform/console_sink.h) receives every
+// byte: the host decides where they go. What the virtual screen
 // makes of them depends on Config.console:
 //   ansi:       a console with an ANSI driver: escape sequences act on the
 //               text page (ESC[2J clears it and homes the cursor), other
@@ -11,20 +12,15 @@
 //   redirected: standard output is a file or pipe; the screen is untouched.
 #pragma once
 #include <cstddef>
-#include <string>
 #include "pc/machine.h"
 
 namespace pc {
 
 void console_write(Machine&, const char* bytes, size_t count);
 
-// While a host front end draws on the terminal that is the host's standard
-// output, the bytes are kept in `buffer` for it to write once the terminal
-// is its own again; null sends them straight to standard output.
-void hold_console_output(std::string* buffer);
-
-// The screen a program starts from: when the PC is in a text mode, a DOS
-// prompt and Config.command_line on the top line, the cursor after them.
+// The screen a program starts from: when the PC is in a text mode, the DOS
+// prompt C:\> and Config.command_line after it on the top line, the cursor
+// after them.
 void console_power_on_text(Machine&);
 
 }  // namespace pc

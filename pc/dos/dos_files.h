@@ -1,8 +1,10 @@
-// The DOS handle table over host files. Opens are read-only.
+// The DOS handle table over the files behind the host's files door
+// (pc/platform/host_files.h). Opens are read-only.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
+#include "pc/platform/host_files.h"
 
 namespace pc {
 
@@ -20,31 +22,24 @@ struct DosFiles {
     static constexpr int first_handle = 5;   // 0-4 are the standard devices
     static constexpr int handle_count = 20;  // the process's handle table: 15 files
     struct Open {
-        int fd = -1;              // host file descriptor; -1: the handle is free
-        uint32_t position = 0;    // the DOS file pointer, DX:AX
-        uint64_t known_size = 0;  // host file size when last looked at
+        HostFileId file = no_host_file;  // the door's file; none: the handle is free
+        uint32_t position = 0;           // the DOS file pointer, DX:AX
+        uint64_t known_size = 0;         // the file's size when last looked at
+        bool in_use() const { return file != no_host_file; }
     };
     std::array<Open, handle_count> handles{};
-    uint64_t host_reads = 0;  // read calls made on host files, for tests and benches
+    HostFiles* host = nullptr;  // the door the files are opened through
+    uint64_t host_reads = 0;    // reads asked of the door, for tests and benches
 };
 
 // The open file behind a DOS handle, or nullptr for a handle that is free,
 // a standard device or out of range.
 DosFiles::Open* open_file(DosFiles&, uint16_t handle);
 
-// Closes every host file still open (DOS does so when a program ends).
+// Closes every file still open (DOS does so when a program ends).
 void close_all_files(DosFiles&);
 
-// A DOS path as the host names it. Separators are backslashes or slashes;
-// a drive letter is ignored (the host file system is the one drive); a
-// leading separator starts at the host root, anything else at the
-// process's current directory. Each component is matched exactly, else
-// case-insensitively. On failure `error` is file_not_found (the last
-// component is missing) or path_not_found (a directory on the way is).
-struct HostPath {
-    std::string path;
-    uint16_t error = 0;
-};
-HostPath resolve_dos_path(const char* dos_name);
+// The DOS error code for what the door reported.
+uint16_t dos_error_for(HostFileError error);
 
 }  // namespace pc

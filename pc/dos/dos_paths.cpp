@@ -1,11 +1,8 @@
-// DOS names on the host file system. DOS compares names without regard to
-// case and the host does not, so a component that is not there as written
+// DOS names over the host's files. DOS compares names without regard to
+// case and the host may not, so a component that is not there as written
 // is looked for among the directory's entries case-insensitively.
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
+#include "pc/dos/dos_paths.h"
 
-#include <string>
 #include <vector>
 
 #include "pc/dos/dos_files.h"
@@ -15,6 +12,16 @@ namespace pc {
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// DOS folds the letters A-Z only; other bytes compare as they are.
+char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i])) return false;
+    return true;
+}
 
 std::vector<std::string> split_components(const char* name) {
     std::vector<std::string> parts;
@@ -31,30 +38,13 @@ std::vector<std::string> split_components(const char* name) {
     return parts;
 }
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool is_directory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The entry of `dir` whose name equals `component` but for case; the first
-// in byte order when several do, so the choice does not depend on the
-// order the host lists them in. Empty when there is none.
-std::string find_ignoring_case(const std::string& dir, const std::string& component) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
+// in byte order when several do. Empty when there is none.
+std::string find_ignoring_case(const HostFiles& files, const std::string& dir, const std::string& component) {
     std::string best;
-    while (dirent* entry = ::readdir(d)) {
-        std::string name = entry->d_name;
-        if (::strcasecmp(name.c_str(), component.c_str()) == 0 && (best.empty() || name < best)) {
-            best = name;
-        }
+    for (const std::string& name : files.entry_names(dir)) {
+        if (equal_ignoring_case(name, component) && (best.empty() || name < best)) best = name;
     }
-    ::closedir(d);
     return best;
 }
 
@@ -66,7 +56,7 @@ std::string join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-HostPath resolve_dos_path(const char* dos_name) {
+HostPath resolve_dos_path(const HostFiles& files, const char* dos_name) {
     HostPath result;
     if (!dos_name || !*dos_name) {
         result.error = dos_error::file_not_found;
@@ -79,16 +69,16 @@ HostPath resolve_dos_path(const char* dos_name) {
     std::vector<std::string> parts = split_components(name);
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
-        if (!path.empty() && path != "/" && !is_directory(path)) {
+        if (!path.empty() && path != "/" && files.entry_kind(path) != EntryKind::directory) {
             result.error = dos_error::path_not_found;
             return result;
         }
         std::string exact = join(path, parts[i]);
-        if (exists(exact)) {
+        if (files.entry_kind(exact) != EntryKind::missing) {
             path = exact;
             continue;
         }
-        std::string found = find_ignoring_case(path, parts[i]);
+        std::string found = find_ignoring_case(files, path, parts[i]);
         if (found.empty()) {
             result.error = last ? dos_error::file_not_found : dos_error::path_not_found;
             return result;

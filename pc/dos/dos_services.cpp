@@ -1,11 +1,7 @@
-// INT 21h file functions 3Dh, 3Fh, 42h and 3Eh over host files. The
-// virtual DOS opens files for reading only.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+// INT 21h file functions 3Dh, 3Fh, 42h and 3Eh over the host's files
+// door. The virtual DOS opens files for reading only.
+#include "pc/dos/dos_files.h"
+#include "pc/dos/dos_paths.h"
 #include "pc/service_call.h"
 #include "pc/services.h"
 
@@ -26,67 +22,56 @@ uint16_t check_access(uint8_t access) {
     return 0;
 }
 
-uint16_t error_from_errno(int err) {
-    switch (err) {
-    case ENOENT: return dos_error::file_not_found;
-    case ENOTDIR: return dos_error::path_not_found;
-    case EMFILE:
-    case ENFILE: return dos_error::too_many_open_files;
-    default: return dos_error::access_denied;
-    }
-}
-
 int free_handle(const DosFiles& files) {
     for (int h = DosFiles::first_handle; h < DosFiles::handle_count; ++h) {
-        if (files.handles[h].fd < 0) return h;
+        if (!files.handles[h].in_use()) return h;
     }
     return -1;
 }
 
 DosResult open_host_file(DosFiles& files, const char* name, uint8_t access) {
     if (uint16_t error = check_access(access)) return fail(error);
-    HostPath host = resolve_dos_path(name);
+    HostPath host = resolve_dos_path(*files.host, name);
     if (host.error) return fail(host.error);
     int handle = free_handle(files);
     if (handle < 0) return fail(dos_error::too_many_open_files);
 
-    // Only disk files are files to DOS: a directory, a device or a pipe is
-    // refused (non-blocking, so that opening a pipe cannot wait for a writer).
-    int fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(error_from_errno(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(dos_error::access_denied);
+    // Only disk files are files to DOS: the door refuses a directory, a
+    // device or a pipe, and never waits for a pipe's writer.
+    HostOpen opened = files.host->open(host.path);
+    if (opened.error != HostFileError::none) return fail(dos_error_for(opened.error));
+    HostSize size = files.host->size(opened.file);
+    if (size.error != HostFileError::none) {
+        files.host->close(opened.file);
+        return fail(dos_error_for(size.error));
     }
-    files.handles[handle] = DosFiles::Open{fd, 0, uint64_t(st.st_size)};
+    files.handles[handle] = DosFiles::Open{opened.file, 0, size.bytes};
     return DosResult{false, uint16_t(handle)};
 }
 
 // Reads up to `count` bytes at the file pointer. At the known end of the
 // file only its size is looked at again (so a file that grew is read on),
-// and no read is made of the host.
+// and no read is asked of the door.
 DosResult read_host_file(DosFiles& files, uint16_t handle, uint16_t count, uint8_t* buffer) {
     DosFiles::Open* open = open_file(files, handle);
     if (!open) return fail(dos_error::invalid_handle);
     if (count == 0) return DosResult{false, 0};
     if (open->position >= open->known_size) {
-        struct stat st {};
-        if (::fstat(open->fd, &st) != 0) return fail(dos_error::access_denied);
-        open->known_size = uint64_t(st.st_size);
+        HostSize size = files.host->size(open->file);
+        if (size.error != HostFileError::none) return fail(dos_error::access_denied);
+        open->known_size = size.bytes;
         if (open->position >= open->known_size) return DosResult{false, 0};
     }
     uint16_t total = 0;
     while (total < count) {
         ++files.host_reads;
-        ssize_t got = ::pread(open->fd, buffer + total, count - total, off_t(open->position) + total);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail(dos_error::access_denied);  // an error is never data
-        if (got == 0) {
+        HostRead got = files.host->read_at(open->file, uint64_t(open->position) + total, buffer + total, count - total);
+        if (got.error != HostFileError::none) return fail(dos_error::access_denied);  // an error is never data
+        if (got.count == 0) {
             open->known_size = open->position + total;
             break;
         }
-        total = uint16_t(total + got);
+        total = uint16_t(total + got.count);
     }
     open->position += total;
     if (open->position > open->known_size) open->known_size = open->position;
@@ -106,8 +91,8 @@ DosSeekResult seek_host_file(DosFiles& files, uint16_t handle, uint8_t method, i
     case 0: base = 0; break;
     case 1: base = open->position; break;
     case 2: {
-        struct stat st {};
-        if (::fstat(open->fd, &st) == 0) open->known_size = uint64_t(st.st_size);
+        HostSize size = files.host->size(open->file);
+        if (size.error == HostFileError::none) open->known_size = size.bytes;
         base = int64_t(open->known_size);
         break;
     }
@@ -167,7 +152,7 @@ DosResult dos_close_file(uint16_t handle) {
     Machine& m = enter_service(Service::dos_close);
     DosResult result;
     if (DosFiles::Open* open = open_file(m.files, handle)) {
-        ::close(open->fd);
+        m.files.host->close(open->file);
         *open = DosFiles::Open{};
     } else {
         result = fail(dos_error::invalid_handle);

@@ -32,15 +32,14 @@ const char* const body_name = "BODY.BIN";
 
 DecoderBench::DecoderBench(const flicw::Bytes& body, uint16_t frame_width, uint16_t frame_height, int16_t mode)
     : chunk_size_(int32_t(body.size())) {
-    dir_.write(body_name, body);
+    files_.put(body_name, body);
     reset_video_state();
     reset_row_output();
     reset_flic_stream();
     reset_playback_state();
-    pc::install_machine(virtual_clock_config());
+    pc::install_machine(virtual_clock_config(), nullptr, nullptr, pc::Platform{&files_});
     set_video_mode(mode);
     attach_stream_buffer(AnimationBuffer.data, AnimationBuffer.size);
-    ScopedCurrentDirectory cd(dir_.path());
     if (!open_stream(body_name)) throw std::runtime_error("cannot open the chunk body");
     FlicStream.chunk_left = chunk_size_;
     PlaybackState.frame_width = frame_width;
@@ -49,6 +48,7 @@ DecoderBench::DecoderBench(const flicw::Bytes& body, uint16_t frame_width, uint1
     select_row_writer();
 }
 
+// The file set goes with the bench: its file is closed first.
 DecoderBench::~DecoderBench() { close_stream(); }
 
 void DecoderBench::run(void (*decoder)(), bool traced) {

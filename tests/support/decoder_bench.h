@@ -1,5 +1,5 @@
 // Drives one chunk decoder directly: a fresh virtual PC in a planar mode,
-// the stream open on a scratch file that holds the chunk body, and the
+// the stream open on an in-memory file that holds the chunk body, and the
 // playback fields the decoders read, as the player leaves them when it
 // hands a chunk over. The decoder's own accesses are traced.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "pc/picture.h"
-#include "support/temp_dir.h"
+#include "pc/platform/memory_files.h"
 #include "tools/flic_writer.h"
 
 namespace fixture {
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> lines;
 
 private:
-    TempDir dir_;
+    pc::MemoryFiles files_;
     int32_t chunk_size_;
 };
 

@@ -3,7 +3,10 @@
 #include <sstream>
 
 #include "app/entry.h"
+#include "host/platform/posix_files.h"
 #include "pc/machine.h"
+#include "pc/platform/memory_files.h"
+#include "pc/platform/stand_in_doors.h"
 #include "pc/trace.h"
 #include "support/temp_dir.h"
 
@@ -73,9 +76,18 @@ uint64_t RunResult::events(const std::string& prefix) const {
 }
 
 RunResult run(const RunSetup& setup) {
-    TempDir dir;
-    if (setup.marker) dir.write(setup.marker_name, *setup.marker);
-    if (setup.flic) dir.write(setup.flic_name, *setup.flic);
+    pc::MemoryFiles memory_files;
+    std::optional<host::PosixFiles> host_files;
+    pc::HostFiles* files = &memory_files;
+    if (setup.host_folder) {
+        if (setup.marker) write_file(*setup.host_folder / setup.marker_name, *setup.marker);
+        if (setup.flic) write_file(*setup.host_folder / setup.flic_name, *setup.flic);
+        files = &host_files.emplace(setup.host_folder->string());
+    } else {
+        if (setup.marker) memory_files.put(setup.marker_name, *setup.marker);
+        if (setup.flic) memory_files.put(setup.flic_name, *setup.flic);
+    }
+    pc::CapturedConsole console;
 
     RunResult result;
     std::ostringstream trace_text;
@@ -84,14 +96,20 @@ RunResult run(const RunSetup& setup) {
         FixtureHost host(setup, result);
         std::vector<std::string> args = {"FLICPLAY.EXE"};
         args.insert(args.end(), setup.args.begin(), setup.args.end());
-        ScopedCurrentDirectory cd(dir.path());
+        const pc::Platform platform{files, nullptr, &console};
         try {
-            result.status = run_program(args, setup.config, &host, setup.record_trace ? &trace : nullptr);
+            result.status = run_program(args, setup.config, &host, setup.record_trace ? &trace : nullptr, platform);
         } catch (const CutOff&) {
             result.cut_off = true;
         }
         trace.flush();
     }
+    // The doors end with this call; the machine stays for the test to look
+    // at, on stand-ins.
+    pc::Machine& m = pc::machine();
+    m.platform.files = m.files.host = pc::with_stand_ins({}).files;
+    m.platform.console = pc::with_stand_ins({}).console;
+    result.stdout_bytes = console.bytes();
     result.trace = trace_text.str();
     result.lines = split_lines(result.trace);
     return result;

@@ -1,9 +1,11 @@
 // Runs the whole program on a fresh virtual PC (virtual clock by default),
-// from a scratch directory holding CHUNK.NFO and the animation, and hands
-// back the exit status and the trace. Keys can be typed at chosen keyboard
-// polls, and a run that would not end by itself can be cut off.
+// on an in-memory file set holding CHUNK.NFO and the animation (or, for
+// tests of the host's own files, a folder of the host), and hands back the
+// exit status, the trace and standard output. Keys can be typed at chosen
+// keyboard polls, and a run that would not end by itself can be cut off.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,9 +45,11 @@ struct RunSetup {
     // Called on entry to every service call, after the keys above.
     std::function<void(pc::Machine&, pc::Service)> on_service;
     bool record_trace = true;
+    // Given: the files are written into this folder of the host and the
+    // program finds them there through the host's files door, as flicplay
+    // itself does (the process's directory stays where it is).
+    std::optional<std::filesystem::path> host_folder;
 };
-
-// Former name, kept while other test files move over to RunSetup.
 
 struct RunResult {
     int status = -1;  // -1 when the run was cut off
@@ -54,6 +58,7 @@ struct RunResult {
     uint64_t services = 0;  // service calls of every kind
     std::string trace;
     std::vector<std::string> lines;
+    std::string stdout_bytes;  // what the program wrote to DOS standard output
 
     // Trace lines that begin with `prefix` (e.g. "int21 42").
     std::vector<std::string> lines_starting(const std::string& prefix) const;

@@ -17,15 +17,19 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file(name).string());
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-void TempDir::write(const std::string& name, const std::string& text) const {
-    write(name, std::vector<uint8_t>(text.begin(), text.end()));
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
+
+void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const { write_file(file(name), bytes); }
+
+void TempDir::write(const std::string& name, const std::string& text) const { write_file(file(name), text); }
 
 ScopedCurrentDirectory::ScopedCurrentDirectory(const std::filesystem::path& dir)
     : previous_(std::filesystem::current_path()) {

@@ -25,6 +25,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes `bytes` as the file `path`, replacing it.
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+void write_file(const std::filesystem::path& path, const std::string& text);
+
 class ScopedCurrentDirectory {
 public:
     explicit ScopedCurrentDirectory(const std::filesystem::path& dir);

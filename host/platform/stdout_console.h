@@ -1,0 +1,34 @@
+// DOS standard output on the host's standard output, as the session
+// composes it: straight through; held while a display owns the terminal
+// that standard output is, and written once the terminal is handed back;
+// or kept off altogether while standard output carries a list of the
+// host's own (--hash=-), whose layout the program's bytes would break.
+#pragma once
+#include <string>
+#include "pc/platform/console_sink.h"
+
+namespace host {
+
+class StdoutConsole final : public pc::ConsoleSink {
+public:
+    void write(const char* bytes, size_t count) override;
+
+    // From now on the program's bytes are dropped; nothing held is written.
+    void keep_off();
+    // From now on the bytes wait (a display took the terminal) ...
+    void hold();
+    // ... until it is handed back: what waited is written, then the bytes
+    // go straight again.
+    void release();
+
+    // What waits to be written, for a hook that runs at exit while the
+    // terminal is still taken.
+    const std::string& waiting() const { return waiting_; }
+
+private:
+    bool kept_off_ = false;
+    bool held_ = false;
+    std::string waiting_;
+};
+
+}  // namespace host
