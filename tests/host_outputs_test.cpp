@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 
 #include "host/cli/command_line.h"
-#include "host/outputs/picture_outputs.h"
+#include "host/outputs/frame_pictures_output.h"
 #include "host/outputs/png_writer.h"
 #include "host/session/session_host.h"
 #include "pc/bios/keyboard.h"
@@ -162,35 +162,36 @@ TEST(PngWriter, FailureLeavesNothing) {
     EXPECT_EQ(files_in(dir.path()), 0u);
 }
 
-TEST(PictureOutputs, FramesStopAtTheFirstFailureAndSayWhich) {
+TEST(FramePictures, StopAtTheFirstFailureAndSayWhich) {
     fixture::TempDir dir;
-    host::Options o;
-    o.frames_dir = dir.file("frames").string();
-    fs::create_directory(o.frames_dir);
-    host::PictureOutputs outputs(o);
+    const fs::path frames_dir = dir.file("frames");
+    host::FramePicturesOutput frames(frames_dir);
+    std::string problem;
+    ASSERT_TRUE(frames.prepare(problem)) << problem;
     pc::Picture p;
     p.width = p.height = 2;
     p.pixels = {1, 2, 3, 4};
-    outputs.frame_end(p);
-    fs::remove_all(o.frames_dir);  // as a vanished or full disk would
-    outputs.frame_end(p);
-    fs::create_directory(o.frames_dir);
-    outputs.frame_end(p);
-    EXPECT_EQ(outputs.frames_written(), 1u);
-    auto failures = outputs.finish();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].find("00002.png"), std::string::npos) << failures[0];
-    EXPECT_EQ(files_in(o.frames_dir), 0u) << "no frame after a hole";
+    frames.frame_end({&p});
+    fs::remove_all(frames_dir);  // as a vanished or full disk would
+    frames.frame_end({&p});
+    fs::create_directory(frames_dir);
+    frames.frame_end({&p});
+    EXPECT_EQ(frames.frames_written(), 1u);
+    std::string failure;
+    ASSERT_FALSE(frames.finish(failure));
+    EXPECT_NE(failure.find("00002.png"), std::string::npos) << failure;
+    EXPECT_EQ(files_in(frames_dir), 0u) << "no frame after a hole";
 }
 
 TEST(TraceFile, AppearsOnlyWhenFinished) {
     fixture::TempDir dir;
     host::TraceFile trace(dir.file("t.txt"));
-    ASSERT_TRUE(trace.opened());
+    std::string problem;
+    ASSERT_TRUE(trace.prepare(problem)) << problem;
     pc::TraceEvent e;
     e.kind = pc::TraceEvent::Kind::port_out;
     e.port = 0x3C8;
-    trace.trace().record(e);
+    trace.trace()->record(e);
     EXPECT_FALSE(fs::exists(dir.file("t.txt")));
     std::string error;
     ASSERT_TRUE(trace.finish(error)) << error;

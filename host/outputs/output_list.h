@@ -10,6 +10,8 @@
 
 namespace host {
 
+struct Options;
+
 class OutputList {
 public:
     void add(std::unique_ptr<Output> output);
@@ -44,5 +46,9 @@ private:
     std::vector<std::unique_ptr<Output>> outputs_;
     Output::Wants wants_;
 };
+
+// The outputs `options` ask for, in the order they are checked, finished
+// and named. Adding an output is one line here.
+OutputList make_outputs(const Options& options);
 
 }  // namespace host
