@@ -4,6 +4,7 @@
 // host mistake (2) from a failed output (3) and from the program's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,32 @@ TEST(StandardOutput, CarriesOnlyWhatTheProgramWrites) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\x1b[2J");
     EXPECT_EQ(r.err, "") << "no progress line when stderr is not a terminal";
+}
+
+// A recording of a run that played nothing cannot be completed; every other
+// output of the run is, and only the recording is named.
+TEST(OutputFailing, IsNamedAloneWhileTheOthersAreCompleted) {
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    Command r = flicplay_binary(dir,
+                                "--display=none --record=r.gif --trace=t.txt --snapshot=s.png "
+                                "--snapshot-exit=e.png --hash=h.md5 --frames=f GONE.FLC 1");
+    EXPECT_EQ(r.status, 3) << r.err;
+    const std::string first_line = r.err.substr(0, r.err.find('\n') + 1);
+    EXPECT_EQ(first_line.rfind("flicplay: r.gif not written: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("flicplay: nothing played: cannot open GONE.FLC"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "the failure and the hint: " << r.err;
+
+    EXPECT_FALSE(fs::exists(dir.file("r.gif")));
+    EXPECT_NE(slurp(dir.file("t.txt")).find("int21 3D open \"GONE.FLC\""), std::string::npos);
+    auto snapshot = fixture::read_indexed_png(dir.file("s.png").string());
+    auto exit = fixture::read_indexed_png(dir.file("e.png").string());
+    ASSERT_TRUE(snapshot && exit);
+    EXPECT_TRUE(*snapshot == *exit) << "no frame end: the snapshot is the exit picture";
+    EXPECT_EQ(slurp(dir.file("h.md5")).rfind("#format: frame checksums\n", 0), 0u) << "a whole list of no frames";
+    EXPECT_TRUE(fs::is_directory(dir.file("f")));
+    EXPECT_EQ(files_in(dir.file("f")), 0u);
+    EXPECT_EQ(files_in(dir.path()), 5u) << "CHUNK.NFO and four outputs, no temporary file";
 }
 
 }  // namespace
