@@ -307,6 +307,29 @@ TEST(StandardOutput, CarriesOnlyWhatTheProgramWrites) {
     EXPECT_EQ(r.err, "") << "no progress line when stderr is not a terminal";
 }
 
+// Standard output and stderr on one terminal (`script` gives the run one):
+// the progress line is cleared before the hash list, held until the end,
+// is written to the same screen.
+TEST(ProgressLine, IsClearedBeforeAListOnTheSameTerminalFollows) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) here";
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 3, 0));
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && TERM=xterm script -qec \"'" FLICPLAY_BINARY
+                                "' --display=none --clock=virtual --hash=- --snapshot=s.png ANIM.FLC 1\" "
+                                "/dev/null </dev/null >terminal.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = slurp(dir.file("terminal.txt"));
+    const size_t progress = shown.find("\rflicplay: 1 frame");
+    const size_t list = shown.find("#format: frame checksums");
+    ASSERT_NE(progress, std::string::npos) << shown;
+    ASSERT_NE(list, std::string::npos) << shown;
+    EXPECT_LT(progress, list);
+    EXPECT_EQ(shown.substr(list - 4, 4), "\r\x1b[K") << "cleared just before the list: " << shown;
+    EXPECT_EQ(shown.find("flicplay:", list), std::string::npos) << "nothing on the list's lines: " << shown;
+}
+
 // A recording of a run that played nothing cannot be completed; every other
 // output of the run is, and only the recording is named.
 TEST(OutputFailing, IsNamedAloneWhileTheOthersAreCompleted) {
