@@ -430,13 +430,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureGeneration, ::testing::ValuesIn(generatio
 
 // Compares the picture each frame end hands on with a fresh scanout of the
 // machine at that moment.
-class FreshPictureCheck final : public host::FrameObserver {
+class FreshPictureCheck final : public host::Output {
 public:
-    void frame_end(const pc::Picture& picture) override {
+    std::string path() const override { return ""; }
+    Wants wants() const override { return {true, false}; }
+    bool prepare(std::string&) override { return true; }
+    void frame_end(const host::FrameEnd& frame) override {
         pc::render_picture(pc::machine(), fresh_);
         ++frames;
-        if (!(picture == fresh_)) ++stale;
+        if (!(*frame.picture == fresh_)) ++stale;
     }
+    bool finish(std::string&) override { return true; }
+    void discard() override {}
     int frames = 0;
     int stale = 0;
 
@@ -486,9 +491,11 @@ TEST_P(KeptPicture, IsTheOneAFreshScanoutGivesAtEveryFrameEnd) {
     files.put("CHUNK.NFO", "FLICK\r\n");
     files.put("ANIM.FLC", GetParam().bytes);
     host::Options options;
-    host::SessionHost session(options, nullptr, nullptr, nullptr);
-    FreshPictureCheck check;
-    session.frame_observers.push_back(&check);
+    host::OutputList outputs;
+    auto owned = std::make_unique<FreshPictureCheck>();
+    const FreshPictureCheck& check = *owned;
+    outputs.add(std::move(owned));
+    host::SessionHost session(options, nullptr, &outputs, nullptr);
     EXPECT_EQ(run_program({"FLICPLAY.EXE", "ANIM.FLC", "2"}, fixture::virtual_clock_config(), &session, nullptr,
                           pc::Platform{&files}),
               0);

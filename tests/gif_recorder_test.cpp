@@ -151,16 +151,16 @@ TEST_F(GifRecorderTest, FramesHoldEachChangedPictureForItsTime) {
 
     host::GifRecorder recorder(path);
     recorder.playback_end(1);  // before the first frame end: no end
-    recorder.frame_end(a, 1000);
-    recorder.frame_end(a, 1000 + 3 * tick);  // unchanged: still the same frame
-    recorder.frame_end(b, 1000 + 6 * tick);
-    recorder.frame_end(c, 1000 + 9 * tick);
+    recorder.frame_end({&a, 1000});
+    recorder.frame_end({&a, 1000 + 3 * tick});  // unchanged: still the same frame
+    recorder.frame_end({&b, 1000 + 6 * tick});
+    recorder.frame_end({&c, 1000 + 9 * tick});
     recorder.playback_end(1000 + 10 * tick);
-    recorder.frame_end(b, 1000 + 12 * tick);  // after the end: not recorded
+    recorder.frame_end({&b, 1000 + 12 * tick});  // after the end: not recorded
     EXPECT_FALSE(fs::exists(path));
 
-    std::string error;
-    ASSERT_TRUE(recorder.finish(error)) << error;
+    std::string failure;
+    ASSERT_TRUE(recorder.finish(failure)) << failure;
     EXPECT_EQ(files_in(dir.path()), 1u);  // no temporary file left beside it
 
     ReadGif gif = read_gif(path);
@@ -209,9 +209,9 @@ TEST_F(GifRecorderTest, ColoursOfTheirOwnThenTheFirstOnesAgain) {
 
 TEST_F(GifRecorderTest, NothingPlayedLeavesNoFile) {
     host::GifRecorder recorder(path);
-    std::string error;
-    EXPECT_FALSE(recorder.finish(error));
-    EXPECT_FALSE(error.empty());
+    std::string failure;
+    EXPECT_FALSE(recorder.finish(failure));
+    EXPECT_NE(failure.find("play.gif not written: "), std::string::npos) << failure;
     EXPECT_EQ(files_in(dir.path()), 0u);
 }
 

@@ -4,6 +4,7 @@
 // host mistake (2) from a failed output (3) and from the program's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@
 #include <sys/wait.h>
 
 #include "host/cli/command_line.h"
-#include "host/outputs/picture_outputs.h"
+#include "host/outputs/frame_pictures_output.h"
 #include "host/outputs/png_writer.h"
 #include "host/session/session_host.h"
 #include "pc/bios/keyboard.h"
@@ -186,35 +187,36 @@ TEST(PngWriter, FailureLeavesNothing) {
     EXPECT_EQ(files_in(dir.path()), 0u);
 }
 
-TEST(PictureOutputs, FramesStopAtTheFirstFailureAndSayWhich) {
+TEST(FramePictures, StopAtTheFirstFailureAndSayWhich) {
     fixture::TempDir dir;
-    host::Options o;
-    o.frames_dir = dir.file("frames").string();
-    fs::create_directory(o.frames_dir);
-    host::PictureOutputs outputs(o);
+    const fs::path frames_dir = dir.file("frames");
+    host::FramePicturesOutput frames(frames_dir);
+    std::string problem;
+    ASSERT_TRUE(frames.prepare(problem)) << problem;
     pc::Picture p;
     p.width = p.height = 2;
     p.pixels = {1, 2, 3, 4};
-    outputs.frame_end(p);
-    fs::remove_all(o.frames_dir);  // as a vanished or full disk would
-    outputs.frame_end(p);
-    fs::create_directory(o.frames_dir);
-    outputs.frame_end(p);
-    EXPECT_EQ(outputs.frames_written(), 1u);
-    auto failures = outputs.finish();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].find("00002.png"), std::string::npos) << failures[0];
-    EXPECT_EQ(files_in(o.frames_dir), 0u) << "no frame after a hole";
+    frames.frame_end({&p});
+    fs::remove_all(frames_dir);  // as a vanished or full disk would
+    frames.frame_end({&p});
+    fs::create_directory(frames_dir);
+    frames.frame_end({&p});
+    EXPECT_EQ(frames.frames_written(), 1u);
+    std::string failure;
+    ASSERT_FALSE(frames.finish(failure));
+    EXPECT_NE(failure.find("00002.png"), std::string::npos) << failure;
+    EXPECT_EQ(files_in(frames_dir), 0u) << "no frame after a hole";
 }
 
 TEST(TraceFile, AppearsOnlyWhenFinished) {
     fixture::TempDir dir;
     host::TraceFile trace(dir.file("t.txt"));
-    ASSERT_TRUE(trace.opened());
+    std::string problem;
+    ASSERT_TRUE(trace.prepare(problem)) << problem;
     pc::TraceEvent e;
     e.kind = pc::TraceEvent::Kind::port_out;
     e.port = 0x3C8;
-    trace.trace().record(e);
+    trace.trace()->record(e);
     EXPECT_FALSE(fs::exists(dir.file("t.txt")));
     std::string error;
     ASSERT_TRUE(trace.finish(error)) << error;
@@ -327,6 +329,55 @@ TEST(StandardOutput, CarriesOnlyWhatTheProgramWrites) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\x1b[2J");
     EXPECT_EQ(r.err, "") << "no progress line when stderr is not a terminal";
+}
+
+// Standard output and stderr on one terminal (`script` gives the run one):
+// the progress line is cleared before the hash list, held until the end,
+// is written to the same screen.
+TEST(ProgressLine, IsClearedBeforeAListOnTheSameTerminalFollows) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) here";
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 3, 0));
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && TERM=xterm script -qec \"'" FLICPLAY_BINARY
+                                "' --display=none --clock=virtual --hash=- --snapshot=s.png ANIM.FLC 1\" "
+                                "/dev/null </dev/null >terminal.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = slurp(dir.file("terminal.txt"));
+    const size_t progress = shown.find("\rflicplay: 1 frame");
+    const size_t list = shown.find("#format: frame checksums");
+    ASSERT_NE(progress, std::string::npos) << shown;
+    ASSERT_NE(list, std::string::npos) << shown;
+    EXPECT_LT(progress, list);
+    EXPECT_EQ(shown.substr(list - 4, 4), "\r\x1b[K") << "cleared just before the list: " << shown;
+    EXPECT_EQ(shown.find("flicplay:", list), std::string::npos) << "nothing on the list's lines: " << shown;
+}
+
+// A recording of a run that played nothing cannot be completed; every other
+// output of the run is, and only the recording is named.
+TEST(OutputFailing, IsNamedAloneWhileTheOthersAreCompleted) {
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    Command r = flicplay_binary(dir,
+                                "--display=none --record=r.gif --trace=t.txt --snapshot=s.png "
+                                "--snapshot-exit=e.png --hash=h.md5 --frames=f GONE.FLC 1");
+    EXPECT_EQ(r.status, 3) << r.err;
+    const std::string first_line = r.err.substr(0, r.err.find('\n') + 1);
+    EXPECT_EQ(first_line.rfind("flicplay: r.gif not written: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("flicplay: nothing played: cannot open GONE.FLC"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "the failure and the hint: " << r.err;
+
+    EXPECT_FALSE(fs::exists(dir.file("r.gif")));
+    EXPECT_NE(slurp(dir.file("t.txt")).find("int21 3D open \"GONE.FLC\""), std::string::npos);
+    auto snapshot = fixture::read_indexed_png(dir.file("s.png").string());
+    auto exit = fixture::read_indexed_png(dir.file("e.png").string());
+    ASSERT_TRUE(snapshot && exit);
+    EXPECT_TRUE(*snapshot == *exit) << "no frame end: the snapshot is the exit picture";
+    EXPECT_EQ(slurp(dir.file("h.md5")).rfind("#format: frame checksums\n", 0), 0u) << "a whole list of no frames";
+    EXPECT_TRUE(fs::is_directory(dir.file("f")));
+    EXPECT_EQ(files_in(dir.file("f")), 0u);
+    EXPECT_EQ(files_in(dir.path()), 5u) << "CHUNK.NFO and four outputs, no temporary file";
 }
 
 }  // namespace

@@ -395,6 +395,48 @@ const SignalCase signal_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringPlayback, ::testing::ValuesIn(signal_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every kind of output at once: each one that holds a temporary file during
+// the run (the trace, the hashes, the recording) gives it up, and every file
+// only the end would have written is named, in the order of the checks.
+TEST(AbortedRun, RemovesEveryOutputsTemporaryAndNamesEachUnwrittenFile) {
+    Scene scene{animation(60, 1000)};
+    const fs::path out = scene.path("out");
+    fs::create_directory(out);
+    ChildSetup setup;
+    setup.dir = scene.dir.path();
+    setup.args = {"--display=none",
+                  "--clock=real",
+                  "--hash=out/run.md5",
+                  "--frames=out/frames",
+                  "--record=out/run.gif",
+                  "--snapshot-exit=out/exit.png",
+                  "--snapshot=out/shot.png",
+                  "--trace=out/run.trace",
+                  "ANIM.FLC",
+                  "1"};
+    Child child(setup);
+    // By the second frame's picture the recording has its first frame.
+    ASSERT_TRUE(fixture::wait_for_file(out / "frames/00002.png", run_limit));
+#if FLICPLAY_HAVE_GIF
+    const size_t held = 3;
+#else
+    const size_t held = 2;  // a recording is refused only at the end
+#endif
+    EXPECT_EQ(fixture::temporary_files_in(out).size(), held);
+    child.send(SIGTERM);
+    ASSERT_TRUE(child.wait(run_limit));
+    EXPECT_EQ(child.exit_status(), 128 + SIGTERM) << child.err();
+    EXPECT_TRUE(contains(child.err(),
+                         "ended by SIGTERM; not written: out/run.trace, out/shot.png, out/exit.png, "
+                         "out/run.gif, out/run.md5\n"))
+        << child.err();
+    EXPECT_EQ(lines_in(child.err()), 1u) << child.err();
+    EXPECT_EQ(fixture::temporary_files_in(out), std::vector<std::string>{});
+    for (const char* name : {"run.trace", "shot.png", "exit.png", "run.gif", "run.md5"})
+        EXPECT_FALSE(fs::exists(out / name)) << name;
+    expect_only_whole_pngs(out / "frames");
+}
+
 class SignalDuringTerminalPlayback : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalDuringTerminalPlayback, GivesTheTerminalBack) {

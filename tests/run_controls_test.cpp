@@ -12,7 +12,7 @@
 
 #include "app/entry.h"
 #include "host/session/display.h"
-#include "host/outputs/picture_outputs.h"
+#include "host/outputs/output_list.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_overlay.h"
 #include "host/session/session_host.h"
@@ -238,7 +238,9 @@ struct SessionRun {
         options.clock = pc::ClockKind::virtual_time;
     }
     void run(bool with_display = true) {
-        host::PictureOutputs outputs(options);
+        host::OutputList outputs = host::make_outputs(options);
+        std::string problem;
+        ASSERT_TRUE(outputs.prepare(problem)) << problem;
         host::SessionHost session(options, with_display ? &display : nullptr, &outputs, nullptr);
         display.session = &session;
         CountingLink link(session);

@@ -48,32 +48,35 @@ Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& are
     return stream;
 }
 
-FrameHashOutput::FrameHashOutput(const std::string& path, bool indices_only,
-                                 const std::vector<std::string>& program_args) {
+FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args)
+    : path_(std::move(path)), program_args_(std::move(program_args)), to_stdout_(path_ == "-") {
     area_.palette = !indices_only;
-    to_stdout_ = path == "-";
+}
+
+bool FrameHashOutput::prepare(std::string& problem) {
     if (to_stdout_) {
         // The list is the output: the session keeps the program's own bytes
         // off standard output (StdoutConsole::keep_off).
         stdout_held_ = ::isatty(STDOUT_FILENO);
     } else {
-        file_.emplace(path);
+        file_.emplace(path_);
         stream_.open(file_->temp_path(), std::ios::binary | std::ios::trunc);
+        if (!stream_.is_open()) {
+            std::string error;
+            can_create_file(file_->final_path(), error);
+            if (error.empty()) error = "cannot be created";
+            problem = "cannot create " + path_ + ": " + error;
+            return false;
+        }
     }
     std::string animation;
-    if (!program_args.empty()) {
+    if (!program_args_.empty()) {
         const PosixFiles here;
-        const pc::HostPath found = pc::resolve_dos_path(here, program_args[0].c_str());
+        const pc::HostPath found = pc::resolve_dos_path(here, program_args_[0].c_str());
         if (!found.error) animation = here.host_path(found.path);
     }
     write(framemd5_header(hash_stream_for(animation, area_)));
-}
-
-bool FrameHashOutput::opened(std::string& error) const {
-    if (to_stdout_ || stream_.is_open()) return true;
-    can_create_file(file_->final_path(), error);
-    if (error.empty()) error = "cannot be created";
-    return false;
+    return true;
 }
 
 void FrameHashOutput::write(const std::string& text) {
@@ -86,31 +89,42 @@ void FrameHashOutput::write(const std::string& text) {
     }
 }
 
-void FrameHashOutput::frame_end(const pc::Picture& picture) {
-    const FrameArea area = clipped_area(area_, picture);
-    write(framemd5_line(frames_++, area.hashed_size(), frame_md5(picture, area)));
+void FrameHashOutput::frame_end(const FrameEnd& frame) {
+    const FrameArea area = clipped_area(area_, *frame.picture);
+    write(framemd5_line(frames_++, area.hashed_size(), frame_md5(*frame.picture, area)));
 }
 
-bool FrameHashOutput::finish(std::string& error) {
+bool FrameHashOutput::finish(std::string& failure) {
     if (finished_) return true;
     finished_ = true;
+    std::string error;
     if (to_stdout_) {
         if (!pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), stdout) != pending_.size())
             failed_ = true;
         if (std::fflush(stdout) != 0) failed_ = true;
-        if (failed_) error = std::strerror(errno);
-        return !failed_;
+        if (!failed_) return true;
+        error = std::strerror(errno);
+    } else {
+        stream_.flush();
+        const bool written = bool(stream_);
+        const int write_errno = errno;
+        stream_.close();
+        if (!written || stream_.fail()) {
+            error = write_errno ? std::strerror(write_errno) : "write error";
+            file_->discard();
+        } else if (file_->commit(error)) {
+            return true;
+        }
     }
-    stream_.flush();
-    const bool written = bool(stream_);
-    const int write_errno = errno;
+    failure = not_written_line(path_, error);
+    return false;
+}
+
+void FrameHashOutput::discard() {
+    finished_ = true;
+    if (to_stdout_) return;  // what reached standard output stays there
     stream_.close();
-    if (!written || stream_.fail()) {
-        error = write_errno ? std::strerror(write_errno) : "write error";
-        file_->discard();
-        return false;
-    }
-    return file_->commit(error);
+    if (file_) file_->discard();
 }
 
 }  // namespace host

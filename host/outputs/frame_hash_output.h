@@ -9,34 +9,43 @@
 #include <string>
 #include <vector>
 #include "host/outputs/frame_hash.h"
-#include "host/outputs/frame_observer.h"
 #include "host/outputs/framemd5_layout.h"
+#include "host/outputs/output.h"
 #include "host/outputs/output_file.h"
 
 namespace host {
 
-class FrameHashOutput final : public FrameObserver {
+class FrameHashOutput final : public Output {
 public:
     // `program_args`: the program's arguments; the first names the animation
     // as DOS would find it. `indices_only` leaves the palette out.
-    FrameHashOutput(const std::string& path, bool indices_only, const std::vector<std::string>& program_args);
+    FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args);
     FrameHashOutput(const FrameHashOutput&) = delete;
     FrameHashOutput& operator=(const FrameHashOutput&) = delete;
 
-    // False, with `error` set, when FILE cannot be created.
-    bool opened(std::string& error) const;
+    std::string path() const override { return path_; }
+    // A list on standard output is no file left unwritten.
+    bool lost_when_discarded() const override { return !to_stdout_; }
+    Wants wants() const override { return {true, false}; }
+    // Opens FILE (or takes standard output) and writes the list's header.
+    // Before the display: with "-" it keeps the program's own bytes off
+    // standard output.
+    bool prepare(std::string& problem) override;
 
-    void frame_end(const pc::Picture& picture) override;
+    void frame_end(const FrameEnd& frame) override;
 
-    // Completes the list. False with `error` set when a write failed (the
-    // file is then not left behind).
-    bool finish(std::string& error);
+    // Completes the list. False when a write failed (the file is then not
+    // left behind).
+    bool finish(std::string& failure) override;
+    void discard() override;
 
     uint64_t frames() const { return frames_; }
 
 private:
     void write(const std::string& text);
 
+    std::string path_;
+    std::vector<std::string> program_args_;
     bool to_stdout_ = false;
     bool stdout_held_ = false;  // standard output is a terminal: written at the end
     std::optional<OutputFile> file_;

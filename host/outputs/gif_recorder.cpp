@@ -1,6 +1,15 @@
 #include "host/outputs/gif_recorder.h"
 
+#include "host/outputs/output_file.h"
+
 namespace host {
+
+bool GifRecorder::prepare(std::string& problem) {
+    std::string error;
+    if (can_create_file(path_, error)) return true;
+    problem = "cannot create " + path_ + ": " + error;
+    return false;
+}
 
 void GifRecorder::close_picture(uint64_t end_pit) {
     // A picture too brief for a centisecond is never seen in the GIF; the
@@ -8,15 +17,16 @@ void GifRecorder::close_picture(uint64_t end_pit) {
     writer_.add(shown_, timeline_->delay_until(end_pit));
 }
 
-void GifRecorder::frame_end(const pc::Picture& picture, uint64_t pit) {
+void GifRecorder::frame_end(const FrameEnd& frame) {
     if (ended_) return;
+    const pc::Picture& picture = *frame.picture;
     if (!timeline_) {
-        timeline_.emplace(pit);
+        timeline_.emplace(frame.pit);
         shown_ = picture;
         return;
     }
     if (picture == shown_) return;
-    close_picture(pit);
+    close_picture(frame.pit);
     shown_ = picture;
 }
 
@@ -26,6 +36,11 @@ void GifRecorder::playback_end(uint64_t pit) {
     ended_ = true;
 }
 
-bool GifRecorder::finish(std::string& error) { return writer_.finish(error); }
+bool GifRecorder::finish(std::string& failure) {
+    std::string error;
+    if (writer_.finish(error)) return true;
+    failure = not_written_line(path_, error);
+    return false;
+}
 
 }  // namespace host

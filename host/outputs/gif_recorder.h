@@ -9,28 +9,35 @@
 #include <string>
 #include "host/outputs/gif_timeline.h"
 #include "host/outputs/gif_writer.h"
+#include "host/outputs/output.h"
 #include "pc/picture.h"
 
 namespace host {
 
-class GifRecorder {
+class GifRecorder final : public Output {
 public:
-    explicit GifRecorder(std::filesystem::path path) : writer_(std::move(path)) {}
+    explicit GifRecorder(std::filesystem::path path) : path_(path.string()), writer_(std::move(path)) {}
 
-    // A frame end at PC time `pit`, `picture` on the screen.
-    void frame_end(const pc::Picture& picture, uint64_t pit);
+    std::string path() const override { return path_; }
+    Wants wants() const override { return {true, false}; }
+    // The file is made at the first picture; here it is only probed.
+    bool prepare(std::string& problem) override;
 
+    // A frame end, its picture on the screen.
+    void frame_end(const FrameEnd& frame) override;
     // Playback is over at `pit`: the last picture ends here. Before the
     // first frame end nothing has started and this is no end.
-    void playback_end(uint64_t pit);
+    void playback_end(uint64_t pit) override;
 
-    // Completes the file; false with `error` set when it could not be
-    // written or nothing was played.
-    bool finish(std::string& error);
+    // Completes the file; false when it could not be written or nothing
+    // was played.
+    bool finish(std::string& failure) override;
+    void discard() override { writer_.discard(); }
 
 private:
     void close_picture(uint64_t end_pit);
 
+    std::string path_;
     GifWriter writer_;
     std::optional<GifTimeline> timeline_;
     pc::Picture shown_;  // on the screen since the last change

@@ -166,6 +166,13 @@ bool GifWriter::finish(std::string& error) {
     return file_.commit(error);
 }
 
+void GifWriter::discard() {
+    if (gif_) EGifCloseFile(gif_, nullptr);
+    gif_ = nullptr;
+    fail("discarded");  // a later add() must not make the file again
+    file_.discard();
+}
+
 }  // namespace host
 #endif
 
@@ -182,5 +189,6 @@ bool GifWriter::finish(std::string& error) {
     file_.discard();
     return false;
 }
+void GifWriter::discard() { file_.discard(); }
 }  // namespace host
 #endif

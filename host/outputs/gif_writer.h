@@ -29,6 +29,8 @@ public:
     // Completes the file under its final name; false with `error` set when
     // it could not be written (or had no frame).
     bool finish(std::string& error);
+    // Gives the file up: the temporary file is removed.
+    void discard();
 
     uint32_t frames() const { return frames_; }
 

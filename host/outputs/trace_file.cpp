@@ -5,23 +5,33 @@
 
 namespace host {
 
-TraceFile::TraceFile(const std::filesystem::path& path) : file_(path) {
+bool TraceFile::prepare(std::string& problem) {
     stream_.open(file_.temp_path(), std::ios::binary | std::ios::trunc);
+    if (!stream_.is_open()) {
+        std::string error;
+        can_create_file(file_.final_path(), error);
+        problem = "cannot create " + path() + (error.empty() ? "" : ": " + error);
+        return false;
+    }
     trace_ = std::make_unique<pc::Trace>(stream_);
+    return true;
 }
 
-bool TraceFile::finish(std::string& error) {
+bool TraceFile::finish(std::string& failure) {
     trace_->flush();
     stream_.flush();
     bool written = bool(stream_);
     int write_errno = errno;
     stream_.close();
+    std::string error;
     if (!written || stream_.fail()) {
         error = write_errno ? std::strerror(write_errno) : "write error";
         file_.discard();
-        return false;
+    } else if (file_.commit(error)) {
+        return true;
     }
-    return file_.commit(error);
+    failure = not_written_line(path(), error);
+    return false;
 }
 
 void TraceFile::discard() {

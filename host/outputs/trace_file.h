@@ -1,32 +1,34 @@
 // --trace=FILE: the PC's trace recorder writing to a file that appears only
-// once the run is over and every line is written.
+// once the run is over and every line is written. The file is opened before
+// the run; the PC records into trace() throughout.
 #pragma once
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include "host/outputs/output.h"
 #include "host/outputs/output_file.h"
 #include "pc/trace.h"
 
 namespace host {
 
-class TraceFile {
+class TraceFile final : public Output {
 public:
-    explicit TraceFile(const std::filesystem::path& path);
+    explicit TraceFile(const std::filesystem::path& path) : file_(path) {}
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;
 
-    // False when the temporary file could not be created.
-    bool opened() const { return stream_.is_open(); }
-    pc::Trace& trace() { return *trace_; }
+    std::string path() const override { return file_.final_path().string(); }
+    // Opens the file under its temporary name. False when it cannot be
+    // created.
+    bool prepare(std::string& problem) override;
+    pc::Trace* trace() override { return trace_.get(); }
 
-    // Writes the pending line, closes and renames. False with `error` set
-    // when any write failed; the file is then removed.
-    bool finish(std::string& error);
+    // Writes the pending line, closes and renames. False when any write
+    // failed; the file is then removed.
+    bool finish(std::string& failure) override;
     // A run that was aborted leaves no trace file.
-    void discard();
-
-    const std::filesystem::path& path() const { return file_.final_path(); }
+    void discard() override;
 
 private:
     OutputFile file_;

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,16 +12,11 @@
 #include "app/entry.h"
 #include "host/cli/command_line.h"
 #include "host/session/display.h"
-#include "host/outputs/frame_hash_output.h"
-#include "host/outputs/gif_recorder.h"
 #include "host/inspect/info_command.h"
 #include "host/session/interrupt_requests.h"
-#include "host/outputs/output_file.h"
-#include "host/outputs/picture_outputs.h"
-#include "host/outputs/progress_line.h"
+#include "host/outputs/output_list.h"
 #include "host/session/session_host.h"
 #include "host/cli/startup_command_line.h"
-#include "host/outputs/trace_file.h"
 #include "host/platform/posix_files.h"
 #include "host/platform/posix_platform.h"
 #include "host/platform/posix_time.h"
@@ -41,31 +34,6 @@ constexpr int aborted = 130;  // stopped by a second quit request, as a shell co
 }  // namespace status
 
 void say(const std::string& line) { std::fprintf(stderr, "flicplay: %s\n", line.c_str()); }
-
-// Every output is checked before the PC starts, so that a long run is not
-// wasted on a file that could never be written.
-bool check_outputs(const Options& o) {
-    std::string error;
-    for (const std::string* path : {&o.snapshot_path, &o.snapshot_exit_path, &o.record_path}) {
-        if (!path->empty() && !can_create_file(*path, error)) {
-            say("cannot create " + *path + ": " + error);
-            return false;
-        }
-    }
-    if (!o.frames_dir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.frames_dir, ec);
-        if (!std::filesystem::is_directory(o.frames_dir, ec)) {
-            say("cannot create the folder " + o.frames_dir + (ec ? ": " + ec.message() : ""));
-            return false;
-        }
-        if (!can_create_file(std::filesystem::path(o.frames_dir) / frame_file_name(1), error)) {
-            say("cannot write frames into " + o.frames_dir + ": " + error);
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string display_unavailable(DisplayKind kind) {
     if (kind == DisplayKind::terminal) {
@@ -91,17 +59,6 @@ std::string abort_reason(int signal) {
     }
 }
 
-// The outputs that only the end of a run completes.
-std::string outputs_not_written(const Options& o) {
-    std::string list;
-    for (const std::string* path :
-         {&o.trace_path, &o.snapshot_path, &o.snapshot_exit_path, &o.record_path, &o.hash_path}) {
-        if (path->empty() || *path == "-") continue;
-        list += (list.empty() ? "" : ", ") + *path;
-    }
-    return list.empty() ? "" : "; not written: " + list;
-}
-
 pc::ConsoleKind console_kind(const Options& o) {
     if (!::isatty(STDOUT_FILENO)) return pc::ConsoleKind::redirected;
     return o.console == ConsoleChoice::plain ? pc::ConsoleKind::plain : pc::ConsoleKind::ansi;
@@ -125,24 +82,13 @@ int run(const Options& o) {
     // this, as on a full disk, and the output is reported as not written;
     // by default the signal would end the process with temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::optional<TraceFile> trace;
-    if (!o.trace_path.empty()) {
-        trace.emplace(o.trace_path);
-        std::string error;
-        if (!trace->opened()) {
-            can_create_file(o.trace_path, error);
-            say("cannot create " + o.trace_path + (error.empty() ? "" : ": " + error));
-            return status::usage;
-        }
-    }
-    if (!check_outputs(o)) return status::usage;
-    std::optional<FrameHashOutput> hashes;
-    if (!o.hash_path.empty()) {
-        std::string error;
-        if (!hashes.emplace(o.hash_path, o.hash_indices, o.program_args).opened(error)) {
-            say("cannot create " + o.hash_path + ": " + error);
-            return status::usage;
-        }
+    // Every output is checked (and a file written during the run opened)
+    // before the PC starts and before a display opens.
+    OutputList outputs = make_outputs(o);
+    std::string problem;
+    if (!outputs.prepare(problem)) {
+        say(problem);
+        return status::usage;
     }
 
     // Where the program's standard output goes: with --hash=- standard
@@ -160,41 +106,30 @@ int run(const Options& o) {
         // A display asked for by name is part of what the user wants from
         // the run; playing without it would not be that run.
         say(display_unavailable(o.display));
+        outputs.discard();
         return status::usage;
     }
 
-    PictureOutputs outputs(o);
+    outputs.begin(RunStart{display != nullptr});
     InterruptRequests interrupts;
     SessionHost session(o, display.get(), &outputs, &interrupts);
-    bool writing = trace || !o.frames_dir.empty() || !o.snapshot_path.empty() || !o.snapshot_exit_path.empty();
-    ProgressLine progress(writing && !display && !o.quiet && ::isatty(STDERR_FILENO));
-    session.on_frame_end = [&](uint32_t frames) { progress.update(frames); };
-    std::optional<GifRecorder> recorder;
-    if (!o.record_path.empty()) session.recorder = &recorder.emplace(o.record_path);
-    if (hashes) session.frame_observers.push_back(&*hashes);
 
     std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
     args.insert(args.end(), o.program_args.begin(), o.program_args.end());
     int program_status = 0;
     try {
-        program_status = run_program(args, pc_config(o), &session, trace ? &trace->trace() : nullptr, platform);
+        program_status = run_program(args, pc_config(o), &session, outputs.trace(), platform);
     } catch (const RunAborted& abort) {
-        progress.clear();
-        if (trace) trace->discard();
+        outputs.discard();
         display.reset();  // the terminal or window goes back first
         // Said even with --quiet: files the user asked for are missing.
-        const std::string unwritten = outputs_not_written(o);
+        const std::string unwritten = outputs.not_written();
         if (!o.quiet || !unwritten.empty()) say(abort_reason(abort.signal) + unwritten);
         return abort.signal ? 128 + abort.signal : status::aborted;
     }
-    progress.clear();
+    // The terminal or window goes back before a list on standard output.
     display.reset();
-
-    std::vector<std::string> failures = outputs.finish();
-    std::string error;
-    if (recorder && !recorder->finish(error)) failures.push_back(o.record_path + " not written: " + error);
-    if (hashes && !hashes->finish(error)) failures.push_back(o.hash_path + " not written: " + error);
-    if (trace && !trace->finish(error)) failures.push_back(o.trace_path + " not written: " + error);
+    const std::vector<std::string> failures = outputs.finish();
     for (const std::string& failure : failures) say(failure);
 
     if (!o.quiet) {

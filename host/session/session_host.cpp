@@ -8,8 +8,7 @@
 
 namespace host {
 
-SessionHost::SessionHost(const Options& options, Display* display, PictureOutputs* outputs,
-                         InterruptRequests* interrupts)
+SessionHost::SessionHost(const Options& options, Display* display, OutputList* outputs, InterruptRequests* interrupts)
     : display_(display), outputs_(outputs), interrupts_(interrupts), keys_(options.keys) {
     controls_.speed = std::clamp(options.speed, min_speed, max_speed);
     controls_.overlay = options.overlay;
@@ -112,12 +111,12 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
     } else {
         take_input(m);
     }
-    if (recorder && service == pc::Service::dos_close) recorder->playback_end(pc::pc_time_pit(m));
+    if (outputs_ && service == pc::Service::dos_close) outputs_->playback_end(pc::pc_time_pit(m));
     if (service == pc::Service::dos_terminate) {
         exit_seen_ = true;
-        if (outputs_ && outputs_->wants_exit()) {
+        if (outputs_ && outputs_->wants_exit_picture()) {
             pc::render_picture(m, picture_);
-            outputs_->exit(picture_);
+            outputs_->exit_picture(picture_);
         }
     }
     if (service == pc::Service::keyboard_check && controls_.step_pending) {
@@ -128,23 +127,19 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
 }
 
 void SessionHost::frame_end(pc::Machine& m) {
-    bool outputs = outputs_ && outputs_->wants_frames();
-    const bool wanted = outputs || display_ || recorder || !frame_observers.empty();
-    if (wanted && (rendered_machine_ != &m || rendered_generation_ != m.picture_generation)) {
+    const bool for_outputs = outputs_ && outputs_->wants_frame_pictures();
+    if ((for_outputs || display_) && (rendered_machine_ != &m || rendered_generation_ != m.picture_generation)) {
         pc::render_picture(m, picture_);
         rendered_machine_ = &m;
         rendered_generation_ = m.picture_generation;
     }
-    if (outputs) outputs_->frame_end(picture_);
-    if (recorder) recorder->frame_end(picture_, pc::pc_time_pit(m));
-    for (FrameObserver* observer : frame_observers) observer->frame_end(picture_);
+    if (outputs_) outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends()});
     if (display_) {
         // After the outputs took theirs: the overlay is the screen's alone.
         shown_ = picture_;
         decorate(shown_);
         display_->show(shown_);
     }
-    if (on_frame_end) on_frame_end(hint_.frame_ends());
 }
 
 void SessionHost::wait_until(pc::Machine& m, uint64_t pit_time) {

@@ -1,17 +1,15 @@
 // The host side of a run: what the virtual PC asks of the host. It types
 // the scheduled keys, watches the frame ends (the player's keyboard-status
-// poll, once per frame) and hands their pictures to the outputs and the
-// display, lets a display use the PC's idle time, and turns quit requests
+// poll, once per frame), the animation's close and the exit and hands them
+// to the outputs and their pictures to the display, lets a display use the PC's idle time, and turns quit requests
 // into Esc and, the second time, into an abort of the run.
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <vector>
+#include "host/outputs/output_list.h"
 #include "host/session/display.h"
-#include "host/outputs/frame_observer.h"
-#include "host/outputs/gif_recorder.h"
 #include "host/session/interrupt_requests.h"
 #include "host/session/key_feeder.h"
-#include "host/outputs/picture_outputs.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_hint.h"
 #include "pc/host_link.h"
@@ -28,7 +26,7 @@ struct RunAborted {
 class SessionHost final : public pc::HostLink, public InputSink {
 public:
     // `display`, `outputs` and `interrupts` may be null.
-    SessionHost(const Options& options, Display* display, PictureOutputs* outputs, InterruptRequests* interrupts);
+    SessionHost(const Options& options, Display* display, OutputList* outputs, InterruptRequests* interrupts);
 
     void before_service(pc::Machine& m, pc::Service service) override;
     void wait_until(pc::Machine& m, uint64_t pit_time) override;
@@ -44,16 +42,6 @@ public:
     uint32_t frame_ends() const { return hint_.frame_ends(); }
     bool exit_seen() const { return exit_seen_; }
 
-    // Called after every frame end (progress reports).
-    std::function<void(uint32_t frame_ends)> on_frame_end;
-
-    // Records the playback (--record): the frame ends, and the animation's
-    // close as the end of the last frame's wait. May be null.
-    GifRecorder* recorder = nullptr;
-
-    // See the picture at every frame end (--hash), in this order.
-    std::vector<FrameObserver*> frame_observers;
-
 private:
     void take_input(pc::Machine& m);
     void frame_end(pc::Machine& m);
@@ -63,7 +51,7 @@ private:
     void decorate(pc::Picture& picture) const;
 
     Display* display_;
-    PictureOutputs* outputs_;
+    OutputList* outputs_;
     InterruptRequests* interrupts_;
     KeyFeeder keys_;
     RunHint hint_;

@@ -1,0 +1,68 @@
+#include "host/outputs/output_list.h"
+
+namespace host {
+
+void OutputList::add(std::unique_ptr<Output> output) {
+    const Output::Wants wants = output->wants();
+    wants_.frame_pictures = wants_.frame_pictures || wants.frame_pictures;
+    wants_.exit_picture = wants_.exit_picture || wants.exit_picture;
+    outputs_.push_back(std::move(output));
+}
+
+bool OutputList::prepare(std::string& problem) {
+    for (const auto& output : outputs_) {
+        if (!output->prepare(problem)) {
+            discard();
+            return false;
+        }
+    }
+    return true;
+}
+
+void OutputList::begin(const RunStart& run) {
+    for (const auto& output : outputs_) output->begin(run);
+}
+
+void OutputList::frame_end(const FrameEnd& frame) {
+    for (const auto& output : outputs_) output->frame_end(frame);
+}
+
+void OutputList::playback_end(uint64_t pit) {
+    for (const auto& output : outputs_) output->playback_end(pit);
+}
+
+void OutputList::exit_picture(const pc::Picture& picture) {
+    for (const auto& output : outputs_) output->exit_picture(picture);
+}
+
+pc::Trace* OutputList::trace() const {
+    for (const auto& output : outputs_) {
+        if (pc::Trace* trace = output->trace()) return trace;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> OutputList::finish() {
+    std::vector<std::string> failures;
+    for (const auto& output : outputs_) {
+        std::string failure;
+        if (!output->finish(failure)) failures.push_back(failure);
+    }
+    return failures;
+}
+
+void OutputList::discard() {
+    for (const auto& output : outputs_) output->discard();
+}
+
+std::string OutputList::not_written() const {
+    std::string list;
+    for (const auto& output : outputs_) {
+        if (!output->lost_when_discarded()) continue;
+        const std::string path = output->path();
+        if (!path.empty()) list += (list.empty() ? "" : ", ") + path;
+    }
+    return list.empty() ? "" : "; not written: " + list;
+}
+
+}  // namespace host

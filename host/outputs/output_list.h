@@ -1,0 +1,54 @@
+// The outputs of a run as one list, in the order of make_outputs: each
+// step of the run reaches every output in that order, and the checks
+// before the run, the finishing and the names of what an abort left
+// unwritten all go by it, so that the messages name outputs alike.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "host/outputs/output.h"
+
+namespace host {
+
+struct Options;
+
+class OutputList {
+public:
+    void add(std::unique_ptr<Output> output);
+    bool empty() const { return outputs_.empty(); }
+
+    // Prepares every output in order. At the first that cannot be, false
+    // with `problem` set; every output is then discarded again, so that a
+    // refused run leaves nothing behind.
+    bool prepare(std::string& problem);
+    void begin(const RunStart& run);
+
+    // Whether any output needs the picture at frame ends / at exit.
+    bool wants_frame_pictures() const { return wants_.frame_pictures; }
+    bool wants_exit_picture() const { return wants_.exit_picture; }
+
+    void frame_end(const FrameEnd& frame);
+    void playback_end(uint64_t pit);
+    void exit_picture(const pc::Picture& picture);
+
+    // The trace the PC records into; null when no output writes one.
+    pc::Trace* trace() const;
+
+    // Finishes every output, also those after one that failed. The lines
+    // for stderr of those that could not be completed, in list order.
+    std::vector<std::string> finish();
+    void discard();
+    // "; not written: a, b": what an aborted run leaves unwritten, in list
+    // order; empty when nothing the user named is lost.
+    std::string not_written() const;
+
+private:
+    std::vector<std::unique_ptr<Output>> outputs_;
+    Output::Wants wants_;
+};
+
+// The outputs `options` ask for, in the order they are checked, finished
+// and named. Adding an output is one line here.
+OutputList make_outputs(const Options& options);
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// A PNG of one picture of the run: --snapshot, the picture at the last
+// frame end (at exit when no frame end came: a run the marker file
+// refused), and --snapshot-exit, the picture at exit after the program
+// restored the display. Written at the end, so a snapshot of an aborted
+// run is not written at all.
+#pragma once
+#include <optional>
+#include <string>
+#include "host/outputs/output.h"
+
+namespace host {
+
+class SnapshotOutput final : public Output {
+public:
+    enum Moment { last_frame_end, at_exit };
+    SnapshotOutput(std::string path, Moment moment) : path_(std::move(path)), moment_(moment) {}
+
+    std::string path() const override { return path_; }
+    Wants wants() const override { return {moment_ == last_frame_end, true}; }
+    bool prepare(std::string& problem) override;
+    void frame_end(const FrameEnd& frame) override;
+    void exit_picture(const pc::Picture& picture) override { exit_picture_ = picture; }
+    bool finish(std::string& failure) override;
+    void discard() override {}  // nothing is written before finish()
+
+private:
+    std::string path_;
+    Moment moment_;
+    std::optional<pc::Picture> last_frame_;
+    std::optional<pc::Picture> exit_picture_;
+};
+
+}  // namespace host
