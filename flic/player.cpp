@@ -2,6 +2,7 @@
 
 #include "flic/flic_format.h"
 #include "flic/flic_stream.h"
+#include "flic/frame_time.h"
 #include "flic/frame_walk.h"
 #include "flic/playback_state.h"
 #include "video/row_output.h"

@@ -263,7 +263,7 @@ TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) 
     ASSERT_FALSE(gif.frames.empty());
     uint64_t total_cs = 0;
     for (const ReadFrame& f : gif.frames) total_cs += f.delay_cs;
-    EXPECT_NEAR(double(total_cs) / 100, 384 * 65536.0 / 1193182.0, 0.05);
+    EXPECT_NEAR(double(total_cs) / 100, 384.0 * pc::pit_per_tick / pc::pit_hz, 0.05);
 
     const size_t frame_ends = files_in(dir.file("frames"));
     ASSERT_EQ(frame_ends, 384u);
@@ -271,7 +271,7 @@ TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) 
     uint64_t shown_until = gif.frames[0].delay_cs;
     for (size_t i = 1; i <= frame_ends; ++i) {
         // Frame end i comes (i - 1) ticks after the first; look half a tick on.
-        const double at_cs = (double(i) - 0.5) * 65536.0 / 1193182.0 * 100;
+        const double at_cs = (double(i) - 0.5) * pc::pit_per_tick / pc::pit_hz * 100;
         while (double(shown_until) <= at_cs && shown + 1 < gif.frames.size())
             shown_until += gif.frames[++shown].delay_cs;
         char name[32];

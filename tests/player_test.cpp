@@ -14,6 +14,7 @@
 
 #include "app/entry.h"
 #include "flic/flic_stream.h"
+#include "flic/frame_time.h"
 #include "flic/frame_walk.h"
 #include "flic/playback_state.h"
 #include "flic/player.h"
@@ -202,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SpeedConversion,
                                            SpeedCase{0xAF12, 54, 0}, SpeedCase{0xAF12, 55, 1},
                                            SpeedCase{0xAF12, 109, 1}, SpeedCase{0xAF12, 110, 2},
                                            SpeedCase{0xAF12, 1000, 18}, SpeedCase{0xAF12, 3604479, 65535},
-                                           SpeedCase{0xAF12, 3604480, 65535}, SpeedCase{0xAF12, 0xFFFFFFFF, 65535}));
+                                           SpeedCase{0xAF12, 3604480, 65535}, SpeedCase{0xAF12, 0xFFFFFFFF, 65535}),
+                         [](const auto& info) {
+                             return std::string(info.param.magic == 0xAF11 ? "fli" : "flc") + "_speed_" +
+                                    std::to_string(info.param.speed);
+                         });
 
 // ------------------------------------------------------------------ pacing
 

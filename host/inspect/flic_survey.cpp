@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flic/flic_format.h"
+#include "flic/frame_time.h"
 #include "host/inspect/counted_noun.h"
 #include "host/inspect/decoder_reach.h"
 #include "host/inspect/flic_findings.h"
@@ -192,7 +193,7 @@ private:
 FlicReport inspect_flic(const std::vector<uint8_t>& file) {
     FlicReport report;
     report.header = read_header_fields(file);
-    report.ticks_per_frame = ticks_per_frame(report.header);
+    report.ticks_per_frame = ticks_for_speed(report.header.magic, report.header.speed);
     add_header_findings(report);
     if (report.header.is_flic()) {
         PassWalk(file, report).run();
