@@ -6,6 +6,7 @@
 
 #include "pc/check.h"
 #include "pc/memory.h"
+#include "pc/port_numbers.h"
 #include "pc/vga/pixel_run.h"
 #include "pc/ports.h"
 #include "video/mode_table.h"
@@ -16,8 +17,8 @@ RowWriterState RowWriter;
 
 namespace {
 
-constexpr uint16_t sequencer_index = 0x3C4;
-constexpr uint16_t sequencer_data = 0x3C5;
+using pc::port::sequencer_data;
+using pc::port::sequencer_index;
 constexpr uint8_t map_mask = 0x02;
 
 // The routines of one display class, chosen once per playback so that the

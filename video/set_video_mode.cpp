@@ -4,6 +4,7 @@
 #include "video/set_video_mode.h"
 
 #include "pc/memory.h"
+#include "pc/port_numbers.h"
 #include "pc/ports.h"
 #include "pc/services.h"
 #include "video/mode_table.h"
@@ -11,15 +12,15 @@
 
 namespace {
 
-constexpr uint16_t sequencer_index = 0x3C4;
-constexpr uint16_t crtc_index = 0x3D4;
-constexpr uint16_t crtc_data = 0x3D5;
-constexpr uint16_t graphics_index = 0x3CE;
-constexpr uint16_t misc_output = 0x3C2;
-constexpr uint16_t input_status_1 = 0x3DA;
-constexpr uint16_t dac_write_index = 0x3C8;
-constexpr uint16_t dac_data = 0x3C9;
-constexpr uint8_t vertical_retrace_bit = 0x08;
+using pc::port::crtc_data;
+using pc::port::crtc_index;
+using pc::port::dac_data;
+using pc::port::dac_write_index;
+using pc::port::graphics_index;
+using pc::port::input_status_1;
+using pc::port::misc_output;
+using pc::port::sequencer_index;
+using pc::port::vertical_retrace_bit;
 
 struct IndexValue {
     uint8_t index;
