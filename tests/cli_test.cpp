@@ -2,6 +2,10 @@
 // option values, and the --keys list.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <sstream>
+
 #include "host/cli/command_line.h"
 #include "host/cli/key_schedule.h"
 #include "host/cli/startup_command_line.h"
@@ -45,6 +49,29 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"unknown_option_stays_with_host", {"-x", "A.FLC"}, {"-x"}, {"A.FLC"}},
         SplitCase{"flag_does_not_take_the_file", {"--quiet", "A.FLC"}, {"--quiet"}, {"A.FLC"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// The splitter reads the parser's own declarations: an option that --help
+// shows with a value (a type after its name) takes the next argument as
+// that value, any other option leaves the next argument to the program.
+TEST(OptionDeclarations, AnOptionTakesTheNextArgumentExactlyWhenTheHelpShowsAValue) {
+    const std::string help = host::parse_command_line({"--help"}).text;
+    const std::regex option_line(R"(  (?:-\w,)?(--[\w-]+)( [A-Z]+)?.*)");
+    std::map<std::string, bool> shows_value;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, option_line)) shows_value[m[1]] = m[2].matched;
+    }
+    ASSERT_TRUE(shows_value.count("--trace") && shows_value["--trace"]) << help;
+    ASSERT_TRUE(shows_value.count("--quiet") && !shows_value["--quiet"]) << help;
+    for (const auto& [name, takes_value] : shows_value) {
+        const host::SplitArguments split = host::split_arguments({name, "VALUE", "A.FLC"});
+        const Strings host = takes_value ? Strings{name, "VALUE"} : Strings{name};
+        const Strings program = takes_value ? Strings{"A.FLC"} : Strings{"VALUE", "A.FLC"};
+        EXPECT_EQ(split.host, host) << name;
+        EXPECT_EQ(split.program, program) << name;
+    }
+}
 
 using Action = host::ParsedCommandLine::Action;
 
