@@ -7,6 +7,7 @@
 // general decoding. The states are compared.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "app/entry.h"
 #include "flic/flic_stream.h"
+#include "flic/short_moves.h"
 #include "host/session/session_host.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
@@ -372,6 +374,33 @@ const FetchCase fetch_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, FetchBytes, ::testing::ValuesIn(fetch_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the short moves: two overlapping words cover exactly n bytes ----
+
+TEST(ShortMoves, FillAndCopyWriteExactlyTheirBytes) {
+    constexpr uint8_t untouched = 0xEE;
+    std::array<uint8_t, 64> source;
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i + 1);
+    // Every length through the word widths and past the library-call
+    // threshold, at every alignment within a word.
+    for (size_t n = 0; n <= 40; ++n) {
+        for (size_t at = 0; at < 8; ++at) {
+            std::array<uint8_t, 64> filled, copied, expect_filled, expect_copied;
+            filled.fill(untouched);
+            copied.fill(untouched);
+            expect_filled.fill(untouched);
+            expect_copied.fill(untouched);
+            for (size_t i = 0; i < n; ++i) {
+                expect_filled[at + i] = 0x5A;
+                expect_copied[at + i] = source[i];
+            }
+            fill_bytes(filled.data() + at, 0x5A, n);
+            copy_bytes(copied.data() + at, source.data(), n);
+            EXPECT_EQ(filled, expect_filled) << n << " bytes at " << at;
+            EXPECT_EQ(copied, expect_copied) << n << " bytes at " << at;
+        }
+    }
+}
 
 // ---- the picture generation: what may change the picture moves it ----
 
