@@ -26,8 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/entry.h"
@@ -35,6 +35,7 @@
 #include "pass_bound.h"
 #include "pc/check.h"
 #include "pc/machine.h"
+#include "support/temp_dir.h"
 
 #if !FLICPLAY_CHECKS
 #error "fuzz_program needs the model's checks (a sanitizer build)"
@@ -99,13 +100,11 @@ bool restored_one_to_one(uint8_t start_mode) {
     return m <= 0x07 || (m >= 0x0D && m <= 0x13);
 }
 
-std::string scratch_dir;  // the program's current directory
-std::string start_dir;    // the fuzzer's
+std::optional<fixture::TempDir> scratch;  // removed at exit
+std::string scratch_dir;                  // the program's current directory
+std::string start_dir;                    // the fuzzer's
 
-void remove_scratch_dir() {
-    std::error_code ec;
-    if (!scratch_dir.empty()) fs::remove_all(scratch_dir, ec);
-}
+void remove_scratch_dir() { scratch.reset(); }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -158,12 +157,12 @@ void absolute_artifact_prefix(int* argc, char*** argv, const std::string& dir) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     start_dir = fs::current_path().string();
     absolute_artifact_prefix(argc, argv, start_dir);
-    std::string base = fs::temp_directory_path().string() + "/flicplay-fuzz-XXXXXX";
-    std::vector<char> name(base.begin(), base.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) finding("cannot make a scratch folder");
-    scratch_dir = name.data();
-    std::atexit(remove_scratch_dir);
+    try {
+        scratch.emplace();
+    } catch (const std::exception&) {
+        finding("cannot make a scratch folder");
+    }
+    scratch_dir = scratch->path().string();
     write_file(scratch_dir + "/CHUNK.NFO", {'C', 'H', 'U', 'N', 'K', '\r', '\n'});
     // What the program writes to standard output (ESC [2J) is of no
     // interest here; libFuzzer reports on stderr.
