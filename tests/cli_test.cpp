@@ -11,6 +11,7 @@
 #include "host/cli/startup_command_line.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ESC@10p", {at_poll(pc::keys::esc, 10)}},
                     KeyCase{"esc@40t", {at_pit(pc::keys::esc, 40 * pc::pit_per_tick)}},
                     KeyCase{"esc@2.5s", {at_pit(pc::keys::esc, 2982955)}},
-                    KeyCase{"space@0s,esc@1s", {at_pit(0x3920, 0), at_pit(pc::keys::esc, pc::pit_hz)}}));
+                    KeyCase{"space@0s,esc@1s", {at_pit(0x3920, 0), at_pit(pc::keys::esc, pc::pit_hz)}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return fixture::test_name(info.param.list); });
 
 TEST(KeyList, RejectsWithTheItemNamed) {
     for (const char* bad : {"escape", "esc,", ",esc", "esc@", "esc@p", "esc@0p", "esc@-1s", "esc@1.5t", "esc@3", "f0",

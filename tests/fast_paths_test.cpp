@@ -28,6 +28,7 @@
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
 #include "support/temp_dir.h"
+#include "support/test_name.h"
 #include "tools/demo_animation.h"
 #include "tools/flic_encoders.h"
 #include "video/row_output.h"
@@ -501,10 +502,7 @@ std::vector<Animation> animations() {
                                   {"demo_fli", flicw::make_demo_fli()},
                                   {"palette_only_frames", palette_frames()}};
     for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real")) {
-        std::string name = path.substr(path.find_last_of('/') + 1);
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        out.push_back({name, fixture::read_file(path)});
+        out.push_back({fixture::test_name(path.substr(path.find_last_of('/') + 1)), fixture::read_file(path)});
     }
     return out;
 }

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Md5Vector{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
                               "d174ab98d277d9f5a5611c2c9f419d9f"},
                     Md5Vector{"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                              "57edf4a22be3c955ac49da2e2107b67a"}));
+                              "57edf4a22be3c955ac49da2e2107b67a"}),
+    [](const auto& info) { return "length_" + std::to_string(info.param.message.size()); });
 
 // ---- running the lists ----
 

@@ -20,6 +20,7 @@
 #include "pc/machine.h"
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -104,12 +105,8 @@ TEST_P(MalformedFile, EndsWithinItsBound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MalformedFile, ::testing::ValuesIn(all_runs()), [](const auto& info) {
-    std::string n = info.param.name;
-    std::replace_if(
-        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, MalformedFile, ::testing::ValuesIn(all_runs()),
+                         [](const auto& info) { return fixture::test_name(info.param.name); });
 
 TEST(MalformedFiles, ThereAreSamplesAndFixtures) {
     const std::vector<MalformedRun> runs = all_runs();

@@ -14,6 +14,7 @@
 #include "pc/picture.h"
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -120,12 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, RealSample,
                          ::testing::Values(Sample{"pillow_2422.flc", false}, Sample{"pillow_a.fli", false},
                                            Sample{"pillow_hopper.fli", true},
                                            Sample{"pillow_hopper_palette_chunk_second.fli", true}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             std::replace_if(
-                                 n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return n;
-                         });
+                         [](const auto& info) { return fixture::test_name(info.param.name); });
 
 TEST(RealSamples, EveryRealFileIsCovered) {
     for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real")) {

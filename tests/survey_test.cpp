@@ -20,6 +20,7 @@
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
 #include "support/temp_dir.h"
+#include "support/test_name.h"
 #include "tools/flic_encoders.h"
 
 namespace {
@@ -374,10 +375,7 @@ TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) { expect_walk_of_a_run(f
 std::vector<std::string> walked_samples() { return fixture::files_under(fixture::shared_samples_dir()); }
 
 std::string sample_test_name(const std::string& path) {
-    std::string n = std::filesystem::relative(path, fixture::shared_samples_dir()).string();
-    std::replace_if(
-        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return n;
+    return fixture::test_name(std::filesystem::relative(path, fixture::shared_samples_dir()).string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(walked_samples()),

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                                40,
                                0xFA00,
                                24,
-                               8}));
+                               8}),
+    [](const auto& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "mode_%02Xh", info.param.mode);
+        return std::string(name);
+    });
 
 // ---- clearing, and AL bit 7 ----
 
