@@ -501,7 +501,11 @@ std::vector<Animation> animations() {
     std::vector<Animation> out = {{"demo_flc", flicw::make_demo_flc()},
                                   {"demo_fli", flicw::make_demo_fli()},
                                   {"palette_only_frames", palette_frames()}};
-    for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real")) {
+    for (const std::string& path : fixture::sample_files_under("real")) {
+        if (path.empty()) {
+            out.push_back({fixture::sample_test_name(path), {}});  // no samples: a test to skip or fail
+            continue;
+        }
         out.push_back({fixture::test_name(path.substr(path.find_last_of('/') + 1)), fixture::read_file(path)});
     }
     return out;
@@ -510,6 +514,7 @@ std::vector<Animation> animations() {
 class KeptPicture : public ::testing::TestWithParam<Animation> {};
 
 TEST_P(KeptPicture, IsTheOneAFreshScanoutGivesAtEveryFrameEnd) {
+    if (GetParam().bytes.empty()) FLICPLAY_NEED_SAMPLES();
     fixture::TempDir dir;
     dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
     dir.write("ANIM.FLC", GetParam().bytes);

@@ -116,6 +116,7 @@ std::string hash_list(const fixture::TempDir& dir, const Bytes& animation, const
 uint16_t le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 TEST(FrameHash, ColorSixtyFourFileEqualsFfmpegFramemd5) {
+    FLICPLAY_NEED_SAMPLES();
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not available";
     fixture::TempDir dir;
     const std::string path = fixture::shared_samples_dir() + "/real/pillow_a.fli";
@@ -168,6 +169,7 @@ bool expect_indices_match_ffmpeg(const std::string& path, const Bytes& file) {
 }
 
 TEST(FrameHashIndices, EqualFfmpegIndexPlanesOnEveryRealSample) {
+    FLICPLAY_NEED_SAMPLES();
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not available";
     size_t compared = 0;
     for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real"))

@@ -16,6 +16,7 @@
 #include "host/outputs/gif_writer.h"
 #include "pc/clock/tick_clock.h"
 #include "support/png_read.h"
+#include "support/sample_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(GifRecorderTest, NothingPlayedLeavesNoFile) {
 // `name`, COUNT 1, in `dir`; its exit status.
 int play_sample(const fixture::TempDir& dir, const std::string& sample, const std::string& name,
                 std::vector<std::string> options) {
-    fs::copy_file(fs::path(FLICPLAY_SHARED_SAMPLES) / sample, dir.file(name));
+    fs::copy_file(fs::path(fixture::shared_samples_dir()) / sample, dir.file(name));
     dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
     std::vector<std::string> args = {"flicplay", "--clock=virtual", "--display=none", "--quiet"};
     args.insert(args.end(), options.begin(), options.end());
@@ -236,6 +237,7 @@ int play_sample(const fixture::TempDir& dir, const std::string& sample, const st
 // The real animation under the virtual clock: 27 frames of 171 ms, that is
 // 3 ticks each, from the first frame end to the close.
 TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
+    FLICPLAY_NEED_SAMPLES();
     fixture::TempDir dir;
     ASSERT_EQ(play_sample(dir, "real/pillow_2422.flc", "A.FLC", {"--record=" + dir.file("out.gif").string()}), 0);
 
@@ -254,6 +256,7 @@ TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
 // from the first frame end, 21.09 s. At the middle of each frame's tick the
 // GIF shows what --frames wrote for that frame end.
 TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) {
+    FLICPLAY_NEED_SAMPLES();
     fixture::TempDir dir;
     ASSERT_EQ(play_sample(dir, "real/pillow_a.fli", "A.FLI",
                           {"--record=" + dir.file("out.gif").string(), "--frames=" + dir.file("frames").string()}),

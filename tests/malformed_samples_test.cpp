@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedFile, ::testing::ValuesIn(all_runs()),
                          [](const auto& info) { return fixture::test_name(info.param.name); });
 
 TEST(MalformedFiles, ThereAreSamplesAndFixtures) {
+    FLICPLAY_NEED_SAMPLES();
     const std::vector<MalformedRun> runs = all_runs();
     EXPECT_TRUE(
         std::any_of(runs.begin(), runs.end(), [](const MalformedRun& r) { return r.name.rfind("fuzz_", 0) == 0; }));
@@ -197,6 +198,7 @@ class DefinedPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(DefinedPicture, IsWhatPlaybackLeaves) {
     const PictureCase& c = GetParam();
+    if (c.path.rfind(malformed_dir(), 0) == 0) FLICPLAY_NEED_SAMPLES();
     const flicw::Bytes file = fixture::read_file(c.path);
     Shown expected = nothing_drawn();
     c.draw(expected, file);

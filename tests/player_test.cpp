@@ -23,6 +23,7 @@
 #include "pc/services.h"
 #include "pc/trace.h"
 #include "support/run_fixture.h"
+#include "support/sample_files.h"
 #include "support/temp_dir.h"
 #include "tools/flic_encoders.h"
 #include "video/row_output.h"
@@ -136,6 +137,7 @@ struct ResultCase {
     std::optional<Bytes> file;
     int16_t result;
     bool opened, closed, finished;
+    bool from_samples = false;  // the file is one of the shared samples
 };
 void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -147,7 +149,7 @@ Bytes with_magic(uint16_t magic, size_t length = 128) {
 }
 
 Bytes sample(const std::string& name) {
-    std::ifstream in(std::string(FLICPLAY_SHARED_SAMPLES) + "/" + name, std::ios::binary);
+    std::ifstream in(fixture::shared_samples_dir() + "/" + name, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -155,6 +157,7 @@ class ResultCodes : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(ResultCodes, ResultAndFileHandling) {
     const ResultCase& c = GetParam();
+    if (c.from_samples) FLICPLAY_NEED_SAMPLES();
     DirectCall call(c.mode);
     if (c.file) call.dir.write("ANIM.FLC", *c.file);
     const int16_t result = play_flic("ANIM.FLC", 1);
@@ -175,11 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"missing_file", 20, std::nullopt, 1, true, false, false},
                       ResultCase{"wrong_magic", 20, with_magic(0xAF13), 2, true, true, false},
                       ResultCase{"packed_blob_named_flc", 20, sample("malformed/brickblaster_Intro_packed.flc"), 2,
-                                 true, true, false},
+                                 true, true, false, true},
                       ResultCase{"empty_file", 20, Bytes{}, 2, true, true, false},
                       ResultCase{"header_only_fli", 20, with_magic(flicw::fli_magic), 0, true, true, true},
                       ResultCase{"short_header_flc", 20, with_magic(flicw::flc_magic, 6), 0, true, true, true},
-                      ResultCase{"real_flc", 20, sample("real/pillow_hopper.fli"), 0, true, true, true}),
+                      ResultCase{"real_flc", 20, sample("real/pillow_hopper.fli"), 0, true, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --------------------------------------------------------- speed to ticks

@@ -59,6 +59,7 @@ Played play(const flicw::Bytes& file, int width, int height) {
 class RealSample : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(RealSample, EveryFrameMatchesAnIndependentDecoder) {
+    FLICPLAY_NEED_SAMPLES();
     const Sample& sample = GetParam();
     const std::string path = fixture::shared_samples_dir() + "/real/" + sample.name;
     const flicw::Bytes file = fixture::read_file(path);
@@ -124,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, RealSample,
                          [](const auto& info) { return fixture::test_name(info.param.name); });
 
 TEST(RealSamples, EveryRealFileIsCovered) {
+    FLICPLAY_NEED_SAMPLES();
     for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real")) {
         const std::string name = std::filesystem::path(path).filename().string();
         EXPECT_TRUE(name == "pillow_2422.flc" || name == "pillow_a.fli" || name == "pillow_hopper.fli" ||

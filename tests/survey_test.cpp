@@ -368,22 +368,20 @@ TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
 
 class InspectorAgainstPlayer : public testing::TestWithParam<std::string> {};
 
-TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) { expect_walk_of_a_run(fixture::read_file(GetParam())); }
+TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) {
+    FLICPLAY_NEED_SAMPLES();
+    expect_walk_of_a_run(fixture::read_file(GetParam()));
+}
 
 // Every shared sample, the malformed ones included: their walks go through
 // sizes below the headers, negative rests and decoders reading on.
-std::vector<std::string> walked_samples() { return fixture::files_under(fixture::shared_samples_dir()); }
-
-std::string sample_test_name(const std::string& path) {
-    return fixture::test_name(std::filesystem::relative(path, fixture::shared_samples_dir()).string());
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(walked_samples()),
-                         [](const auto& info) { return sample_test_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(fixture::sample_files_under("")),
+                         [](const auto& info) { return fixture::sample_test_name(info.param); });
 
 // ---- the command ----
 
 TEST(InfoCommand, DescribesEverySharedSample) {
+    FLICPLAY_NEED_SAMPLES();
     const std::vector<std::string> files = fixture::files_under(fixture::shared_samples_dir());
     ASSERT_FALSE(files.empty());
     fixture::TempDir dir;  // no CHUNK.NFO: --info does not need it
@@ -402,6 +400,7 @@ TEST(InfoCommand, DescribesEverySharedSample) {
 // Python's JSON reader stands in for the scripts --json is for: it must
 // take every report and find in it the frames the inspector walked.
 TEST(InfoCommand, JsonIsValidForEverySharedSample) {
+    FLICPLAY_NEED_SAMPLES();
     if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
     fixture::TempDir dir;
     std::string reports, expected;
