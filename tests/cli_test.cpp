@@ -115,10 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(ParseCommandLine, ValuesReachTheOptions) {
-    host::ParsedCommandLine parsed = host::parse_command_line(
-        {"--display=none", "--clock", "virtual", "--clock-start=1000", "--keys=esc", "--keys", "a@2p", "--trace",
-         "t.txt", "--snapshot=s.png", "--snapshot-exit", "e.png", "--frames=out", "--start-mode=13h", "--console=plain",
-         "--quiet", "ANIM.FLC", "-1", "extra"});
+    host::ParsedCommandLine parsed = host::parse_command_line({"--display=none",
+                                                               "--clock",
+                                                               "virtual",
+                                                               "--clock-start=1000",
+                                                               "--keys=esc",
+                                                               "--keys",
+                                                               "a@2p",
+                                                               "--trace",
+                                                               "t.txt",
+                                                               "--snapshot=s.png",
+                                                               "--snapshot-exit",
+                                                               "e.png",
+                                                               "--frames=out",
+                                                               "--start-mode=13h",
+                                                               "--console=plain",
+                                                               "--speed",
+                                                               "0.5",
+                                                               "--quiet",
+                                                               "ANIM.FLC",
+                                                               "-1",
+                                                               "extra"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const host::Options& o = parsed.options;
     EXPECT_EQ(o.display, host::DisplayKind::none);
@@ -132,6 +149,7 @@ TEST(ParseCommandLine, ValuesReachTheOptions) {
     EXPECT_EQ(o.frames_dir, "out");
     EXPECT_EQ(o.start_mode, 0x13);
     EXPECT_EQ(o.console, host::ConsoleChoice::plain);
+    EXPECT_EQ(o.speed, 0.5);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.program_args, (Strings{"ANIM.FLC", "-1", "extra"}));
 }
