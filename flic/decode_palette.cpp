@@ -21,7 +21,7 @@ constexpr int packets_that_matter_after_end = 2;
 void decode_palette(uint8_t component_shift) {
     uint16_t packets = fetch_word();
     uint8_t index = 0;
-    if (video_state.retrace_wait) {
+    if (VideoState.retrace_wait) {
         // Loading during retrace keeps the change from tearing across the picture.
         while ((pc::in8(input_status_1) & vertical_retrace_bit) == 0) {}
     }

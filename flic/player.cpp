@@ -52,7 +52,7 @@ void play_passes(int16_t repeat_count) {
 }  // namespace
 
 int16_t play_flic(const char* file_name, int16_t repeat_count) {
-    if (video_state.color_count != 256) return played;
+    if (VideoState.color_count != 256) return played;
     attach_stream_buffer(AnimationBuffer.data, AnimationBuffer.size);
     if (!open_stream(file_name)) return not_opened;
     if (!read_header()) {

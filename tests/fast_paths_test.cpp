@@ -329,7 +329,7 @@ Fetched fetch(const FetchCase& c, bool in_blocks) {
     reset_video_state();
     reset_flic_stream();
     pc::install_machine(fixture::virtual_clock_config(), &host);
-    attach_stream_buffer(internal_buffer, internal_buffer_size);
+    attach_stream_buffer(InternalBuffer, internal_buffer_size);
     EXPECT_TRUE(open_stream("F.FLC"));
     EXPECT_TRUE(read_header());
     FlicStream.chunk_left = 1000;

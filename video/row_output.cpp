@@ -13,7 +13,7 @@
 #include "video/video_state.h"
 
 uint8_t RowBuffer[row_buffer_size];
-RowWriterState RowWriter;
+RowWriterRecord RowWriter;
 
 namespace {
 
@@ -32,11 +32,11 @@ struct RowRoutines {
 
 void planar_locate(uint16_t y) {
     RowWriter.row_number = y;
-    RowWriter.row_address = uint16_t(uint32_t(y) * video_state.bytes_per_row);
+    RowWriter.row_address = uint16_t(uint32_t(y) * VideoState.bytes_per_row);
 }
 
 void planar_advance() {
-    RowWriter.row_address = uint16_t(RowWriter.row_address + video_state.bytes_per_row);
+    RowWriter.row_address = uint16_t(RowWriter.row_address + VideoState.bytes_per_row);
     RowWriter.row_number = uint16_t(RowWriter.row_number + 1);
 }
 
@@ -67,7 +67,7 @@ bool inside_display_window(uint16_t segment, uint16_t offset) {
 void planar_store(uint16_t x, uint16_t n) {
     if (n == 0 || !row_is_drawn()) return;
     FLICPLAY_METER_PIXELS(n);
-    const uint16_t segment = video_state.page_segment;
+    const uint16_t segment = VideoState.page_segment;
     uint16_t address = uint16_t(RowWriter.row_address + x / 4);
     pc::Machine& m = pc::machine();
     pc::out8(m, sequencer_index, map_mask);
@@ -129,7 +129,7 @@ constexpr RowRoutines no_routines{no_locate, no_advance, no_store, no_finish};
 const RowRoutines* selected = &no_routines;
 
 const RowRoutines& routines_of_current_mode() {
-    const uint8_t mode = video_state.mode;
+    const uint8_t mode = VideoState.mode;
     if (mode < mode_count && ModeTable[mode].display_class == DisplayClass::planar_256) {
         return planar_256_routines;
     }
@@ -150,11 +150,11 @@ void finish_row_output() { routines_of_current_mode().finish(); }
 
 bool row_is_drawn() {
     const int16_t row = int16_t(RowWriter.row_number);
-    return row >= 0 && row < video_state.screen_height;
+    return row >= 0 && row < VideoState.screen_height;
 }
 
 void reset_row_output() {
     std::memset(RowBuffer, 0, sizeof RowBuffer);
-    RowWriter = RowWriterState{};
+    RowWriter = RowWriterRecord{};
     selected = &no_routines;
 }

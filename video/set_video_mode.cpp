@@ -84,8 +84,8 @@ void wait_for_vertical_retrace() {
 int16_t set_video_mode(ModeNumber mode) {
     // Callers pass 0..29; a negative number is ignored like one above 29.
     if (mode > 29 || mode < 0) return 0;
-    video_state.bios_page = 0;
-    video_state.mode = uint8_t(mode);
+    VideoState.bios_page = 0;
+    VideoState.mode = uint8_t(mode);
     switch (ModeTable[uint8_t(mode)].setup) {
     case SetupPath::setup_planar: setup_planar(); break;
     case SetupPath::setup_bios: setup_bios(); break;
@@ -99,7 +99,7 @@ int16_t set_video_mode(ModeNumber mode) {
 }
 
 void setup_planar() {
-    const uint8_t mode = video_state.mode;
+    const uint8_t mode = VideoState.mode;
     pc::video_set_mode(0x13);
     write_sequencer(0x04, 0x06);  // chain-4 and odd/even off: four pixels per byte address
     if (mode == 22 || mode == 23) {
@@ -117,18 +117,18 @@ void setup_planar() {
 }
 
 void common_completion() {
-    AnimationBuffer.data = internal_buffer;
+    AnimationBuffer.data = InternalBuffer;
     AnimationBuffer.size = internal_buffer_size;
-    video_state.retrace_wait = 1;
-    const uint8_t mode = video_state.mode;
+    VideoState.retrace_wait = 1;
+    const uint8_t mode = VideoState.mode;
     const ModeRow& row = ModeTable[mode];
-    video_state.color_count = row.color_count;
-    video_state.bytes_per_row = row.bytes_per_row;
-    video_state.page_segment = row.page_segment;
-    video_state.page_size = row.page_size;
-    video_state.screen_height = row.screen_height;
+    VideoState.color_count = row.color_count;
+    VideoState.bytes_per_row = row.bytes_per_row;
+    VideoState.page_segment = row.page_segment;
+    VideoState.page_size = row.page_size;
+    VideoState.screen_height = row.screen_height;
 
-    if (video_state.color_count >= 256) load_dac_block(248, 8, FixedDacEntries);
+    if (VideoState.color_count >= 256) load_dac_block(248, 8, FixedDacEntries);
 
     const bool sixteen_colour_planar = (mode >= 13 && mode <= 18) || mode == 28 || mode == 29;
     if (!sixteen_colour_planar) return;
@@ -144,7 +144,7 @@ void common_completion() {
 }
 
 void load_dac_block(uint8_t first, uint16_t count, const uint8_t* entries) {
-    if (video_state.retrace_wait) wait_for_vertical_retrace();
+    if (VideoState.retrace_wait) wait_for_vertical_retrace();
     // Nothing may move the DAC index between the index write and the last
     // component.
     pc::disable_interrupts();

@@ -47,12 +47,12 @@ constexpr uint8_t graphics_display_on_page_0 = 0x0A;
 
 void setup_bios() {
     // The system's mode numbers 0-19 of this path are the BIOS's own.
-    pc::video_set_mode(video_state.mode);
+    pc::video_set_mode(VideoState.mode);
 }
 
 void setup_bios_rom_font() {
     reset_graphics_font_vector();
-    pc::video_set_mode(video_state.mode);
+    pc::video_set_mode(VideoState.mode);
 }
 
 void setup_mono_graphics() {
