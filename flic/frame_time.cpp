@@ -3,7 +3,7 @@
 #include "flic/flic_format.h"
 
 uint16_t ticks_for_speed(uint16_t magic, uint32_t speed) {
-    if (magic == FLI_MAGIC) {
+    if (magic == fli_magic) {
         // The product of a 16-bit speed and 1429 needs 32 bits.
         return uint16_t((uint32_t(uint16_t(speed)) * fli_speed_ticks_numerator) / fli_speed_ticks_denominator);
     }

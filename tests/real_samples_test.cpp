@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "flic/flic_format.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 #include "support/run_fixture.h"
@@ -17,8 +18,6 @@
 #include "support/test_name.h"
 
 namespace {
-
-constexpr uint16_t prefix_type = 0xF100;
 
 struct Sample {
     std::string name;

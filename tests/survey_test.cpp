@@ -406,11 +406,11 @@ struct SpeedCase {
 
 TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
     const SpeedCase cases[] = {
-        {FLI_MAGIC, 3, 0},           {FLI_MAGIC, 4, 1},
-        {FLI_MAGIC, 70, 18},         {FLI_MAGIC, 65535, 17027},
-        {FLC_MAGIC, 54, 0},          {FLC_MAGIC, 55, 1},
-        {FLC_MAGIC, 110, 2},         {FLC_MAGIC, 1000, 18},
-        {FLC_MAGIC, 3604479, 65535}, {FLC_MAGIC, 0xFFFFFFFF, 65535},
+        {fli_magic, 3, 0},           {fli_magic, 4, 1},
+        {fli_magic, 70, 18},         {fli_magic, 65535, 17027},
+        {flc_magic, 54, 0},          {flc_magic, 55, 1},
+        {flc_magic, 110, 2},         {flc_magic, 1000, 18},
+        {flc_magic, 3604479, 65535}, {flc_magic, 0xFFFFFFFF, 65535},
     };
     for (const SpeedCase& c : cases) {
         flicw::FlicFile f;

@@ -123,28 +123,28 @@ void no_advance() {}
 void no_store(uint16_t, uint16_t) {}
 void no_finish() {}
 
-constexpr RowRoutines planar_256_routines{planar_locate, planar_advance, planar_store, planar_finish};
-constexpr RowRoutines no_routines{no_locate, no_advance, no_store, no_finish};
+constexpr RowRoutines Planar256Routines{planar_locate, planar_advance, planar_store, planar_finish};
+constexpr RowRoutines NoRoutines{no_locate, no_advance, no_store, no_finish};
 
-const RowRoutines* selected = &no_routines;
+const RowRoutines* SelectedRoutines = &NoRoutines;
 
 const RowRoutines& routines_of_current_mode() {
     const uint8_t mode = VideoState.mode;
     if (mode < mode_count && ModeTable[mode].display_class == DisplayClass::planar_256) {
-        return planar_256_routines;
+        return Planar256Routines;
     }
-    return no_routines;
+    return NoRoutines;
 }
 
 }  // namespace
 
-void select_row_writer() { selected = &routines_of_current_mode(); }
-void locate_row(uint16_t y) { selected->locate(y); }
-void advance_row() { selected->advance(); }
+void select_row_writer() { SelectedRoutines = &routines_of_current_mode(); }
+void locate_row(uint16_t y) { SelectedRoutines->locate(y); }
+void advance_row() { SelectedRoutines->advance(); }
 void store_pixels(uint16_t x, uint16_t n) {
     // A run longer than the RowBuffer would be taken from beyond its end.
     FLICPLAY_CHECK(n <= row_buffer_size);
-    selected->store(x, n);
+    SelectedRoutines->store(x, n);
 }
 void finish_row_output() { routines_of_current_mode().finish(); }
 
@@ -156,5 +156,5 @@ bool row_is_drawn() {
 void reset_row_output() {
     std::memset(RowBuffer, 0, sizeof RowBuffer);
     RowWriter = RowWriterRecord{};
-    selected = &no_routines;
+    SelectedRoutines = &NoRoutines;
 }

@@ -25,8 +25,8 @@ uint32_t header_long(const std::vector<uint8_t>& file, size_t at) {
 
 }  // namespace
 
-bool FlicHeaderFields::is_fli() const { return magic == FLI_MAGIC; }
-bool FlicHeaderFields::is_flc() const { return magic == FLC_MAGIC; }
+bool FlicHeaderFields::is_fli() const { return magic == fli_magic; }
+bool FlicHeaderFields::is_flc() const { return magic == flc_magic; }
 
 FlicHeaderFields read_header_fields(const std::vector<uint8_t>& file) {
     FlicHeaderFields h;
