@@ -8,6 +8,10 @@
 #include "flic/short_moves.h"
 #include "video/row_output.h"
 
+// A pixel taken from a fetch past the end of the data: the low byte of
+// end_of_data.
+constexpr uint8_t end_of_data_pixel = uint8_t(end_of_data);
+
 // The file has no byte left for this pass: every further fetch gives the
 // end-of-data value and consumes nothing, so work that only fetches (and
 // draws nothing) can be cut short without changing what is shown.
