@@ -236,7 +236,9 @@ TEST_P(Pacing, EveryFrameEndWaitsItsTicksOnTheVirtualClock) {
     uint32_t previous_end = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         EXPECT_EQ(w[i].last - w[i].first, c.ticks) << "wait " << i;
-        if (i > 0) EXPECT_EQ(w[i].first, previous_end) << "no time passes between waits";
+        if (i > 0) {
+            EXPECT_EQ(w[i].first, previous_end) << "no time passes between waits";
+        }
         previous_end = w[i].last;
     }
 }

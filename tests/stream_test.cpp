@@ -176,7 +176,9 @@ TEST_P(Skip, LoadsItCrossesAndChunkLeft) {
     EXPECT_EQ(FlicStream.data_ended, c.ends_data);
     if (!c.ends_data) {
         const uint32_t next = 128 + c.fetched_first + c.n;
-        if (c.bytes_left) EXPECT_EQ(FlicStream.read_pos, InternalBuffer + (load - c.bytes_left));
+        if (c.bytes_left) {
+            EXPECT_EQ(FlicStream.read_pos, InternalBuffer + (load - c.bytes_left));
+        }
         EXPECT_EQ(fetch_byte(), file_byte(next));
     } else {
         EXPECT_EQ(fetch_byte(), end_of_data);

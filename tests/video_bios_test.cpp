@@ -146,7 +146,9 @@ TEST(BiosModeSetClearing, Bit7KeepsDisplayMemoryAndIsReportedByFunction0Fh) {
             pc::machine().vga.planes[1][0x100] = 0xA5;
             pc::video_set_mode(uint8_t(c.mode | (keep ? 0x80 : 0)));
             EXPECT_EQ(vga().planes[0][0x100], keep ? 0x5A : c.cleared);
-            if (c.mode == 0x03) EXPECT_EQ(vga().planes[1][0x100], keep ? 0xA5 : 0x07);
+            if (c.mode == 0x03) {
+                EXPECT_EQ(vga().planes[1][0x100], keep ? 0xA5 : 0x07);
+            }
             EXPECT_EQ(bda8(0x49), c.mode) << "bit 7 is not part of the mode number";
             EXPECT_EQ(pc::video_get_mode().mode, c.mode | (keep ? 0x80 : 0));
         }

@@ -41,7 +41,8 @@ void planar_advance() {
 }
 
 // A pixel the VGA's CPU window does not take would be lost without a trace.
-bool inside_display_window(uint16_t segment, uint16_t offset) {
+// Only the model checks ask it: builds without them leave it unused.
+[[maybe_unused]] bool inside_display_window(uint16_t segment, uint16_t offset) {
     const pc::Vga& vga = pc::machine().vga;
     return pc::linear(segment, offset) - vga.window_base < vga.window_size;
 }
