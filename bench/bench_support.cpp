@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "app/entry.h"
@@ -14,23 +13,6 @@
 #include "video/video_state.h"
 
 namespace bench {
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "flicplay-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScratchDir::write(const std::string& name, const flicw::Bytes& bytes) const {
-    std::string path = (path_ / name).string();
-    flicw::write_file(path, bytes);
-    return path;
-}
 
 void install_playback_machine() {
     reset_video_state();
@@ -49,7 +31,8 @@ StreamOnBody::StreamOnBody(const flicw::Bytes& body, uint16_t width, uint16_t he
     flicw::Bytes file(128 + body.size(), 0);
     std::copy(body.begin(), body.end(), file.begin() + 128);
     // An absolute DOS path starts at the host root, so no change of folder is needed.
-    const std::string path = dir_.write("BODY.BIN", file);
+    dir_.write("BODY.BIN", file);
+    const std::string path = dir_.file("BODY.BIN").string();
     attach_stream_buffer(AnimationBuffer.data, AnimationBuffer.size);
     if (!open_stream(path.c_str())) throw std::runtime_error("cannot open " + path);
     PlaybackState.frame_width = width;

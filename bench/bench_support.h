@@ -3,28 +3,14 @@
 // through the PC's DOS, and a few pictures that animations typically carry.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <string>
+#include "support/temp_dir.h"
 #include "tools/flic_writer.h"
 
 namespace bench {
 
 constexpr int screen_width = 320;
 constexpr int screen_height = 200;
-
-// A scratch folder, removed with its files when it goes.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    // Writes `bytes` as `name` and returns the file's full host path.
-    std::string write(const std::string& name, const flicw::Bytes& bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 // The system's state tables at their start-up values, a fresh PC on the
 // virtual clock, mode 20 set and the row writer selected, as play_flic has
@@ -47,7 +33,7 @@ public:
     size_t body_size() const { return body_size_; }
 
 private:
-    ScratchDir dir_;
+    fixture::TempDir dir_;
     size_t body_size_;
 };
 

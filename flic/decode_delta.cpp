@@ -11,8 +11,6 @@ namespace {
 // pair of them (DELTA_FLC). Those pixels are stored without the fetches,
 // each of which would only be a DOS read that finds nothing (up to 200 rows
 // of 255 packets in DELTA_FLI, a row of 32767 in DELTA_FLC).
-constexpr uint8_t end_of_data_pixel = 0xFF;
-
 void store_packets_past_end(uint16_t x, uint32_t packets, uint16_t pixels_per_packet) {
     std::memset(RowBuffer, end_of_data_pixel, pixels_per_packet);
     for (; packets != 0; --packets) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint8_t end_of_data_pixel = 0xFF;
-
 // Past the end of the data every fetch reads FFh: a FLI_COPY row is all
 // FFh, and a BYTE_RUN row is literal runs of one FFh byte until the row is
 // covered (a single one when the width, taken as signed, is not positive).

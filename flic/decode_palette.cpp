@@ -2,14 +2,16 @@
 // straight to the DAC so the change shows at once on what is drawn.
 #include "flic/decoder_support.h"
 #include "flic/decoders.h"
+#include "pc/port_numbers.h"
 #include "pc/ports.h"
 #include "video/video_state.h"
 
 namespace {
 
-constexpr uint16_t input_status_1 = 0x3DA;
-constexpr uint16_t dac_write_index = 0x3C8;
-constexpr uint16_t dac_data = 0x3C9;
+using pc::port::dac_data;
+using pc::port::dac_write_index;
+using pc::port::input_status_1;
+using pc::port::vertical_retrace_bit;
 
 // Past the end of the data every packet is skip 255, count 255, all
 // components FFh; two such packets reach all 256 registers, so further ones
@@ -19,9 +21,9 @@ constexpr int packets_that_matter_after_end = 2;
 void decode_palette(uint8_t component_shift) {
     uint16_t packets = fetch_word();
     uint8_t index = 0;
-    if (video_state.retrace_wait) {
+    if (VideoState.retrace_wait) {
         // Loading during retrace keeps the change from tearing across the picture.
-        while ((pc::in8(input_status_1) & 0x08) == 0) {}
+        while ((pc::in8(input_status_1) & vertical_retrace_bit) == 0) {}
     }
     int packets_after_end = 0;
     for (; packets != 0; --packets) {

@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t FLI_MAGIC = 0xAF11;
-constexpr uint16_t FLC_MAGIC = 0xAF12;
-constexpr uint16_t PREFIX_TYPE = 0xF100;
-constexpr uint16_t FRAME_TYPE = 0xF1FA;
+constexpr uint16_t fli_magic = 0xAF11;
+constexpr uint16_t flc_magic = 0xAF12;
+constexpr uint16_t prefix_type = 0xF100;
+constexpr uint16_t frame_type = 0xF1FA;
 
 constexpr uint16_t flic_header_size = 128;
 constexpr uint16_t frame_header_size = 16;

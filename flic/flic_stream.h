@@ -2,8 +2,8 @@
 // fixed buffer. Every byte consumed lowers chunk_left.
 #pragma once
 #include <cstdint>
-#include <cstring>
 
+#include "flic/short_moves.h"
 #include "pc/check.h"
 
 constexpr uint16_t end_of_data = 0xFFFF;
@@ -55,31 +55,6 @@ inline uint16_t fetch_word() {
     uint16_t low = fetch_byte() & 0xFF;
     uint16_t high = fetch_byte() & 0xFF;
     return uint16_t(low | (high << 8));
-}
-
-// Copies `n` bytes between buffers that do not overlap. Packets are mostly
-// a handful of bytes, so short copies are two overlapping word moves
-// instead of a library call; every access stays within the n bytes.
-inline void copy_bytes(uint8_t* dst, const uint8_t* src, size_t n) {
-    auto pair = [&](auto word) {
-        constexpr size_t w = sizeof word;
-        decltype(word) head, tail;
-        std::memcpy(&head, src, w);
-        std::memcpy(&tail, src + n - w, w);
-        std::memcpy(dst, &head, w);
-        std::memcpy(dst + n - w, &tail, w);
-    };
-    if (n > 16) {
-        std::memcpy(dst, src, n);
-    } else if (n >= 8) {
-        pair(uint64_t{});
-    } else if (n >= 4) {
-        pair(uint32_t{});
-    } else if (n >= 2) {
-        pair(uint16_t{});
-    } else if (n == 1) {
-        *dst = *src;
-    }
 }
 
 // The bytes the next fetches take without a DOS read, loading the buffer

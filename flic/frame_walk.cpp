@@ -12,7 +12,7 @@ namespace {
 using Decoder = void (*)();
 
 // Types 0..16; a type above 16 has no decoder and needs no lookup.
-constexpr Decoder decoder_table[17] = {
+constexpr Decoder DecoderTable[17] = {
     nullptr,           // 0
     nullptr,           // 1
     nullptr,           // 2
@@ -53,7 +53,7 @@ bool walk_frame_body() {
     const uint32_t size = uint32_t(low_byte | (high_byte << 8)) | (uint32_t(fetch_word()) << 16);
     const uint16_t type = fetch_word();
 
-    if (type == PREFIX_TYPE) {
+    if (type == prefix_type) {
         if (size > chunk_header_size) skip_bytes(size - chunk_header_size);
         PlaybackState.frame_left = 0;
         return true;
@@ -87,7 +87,7 @@ void walk_sub_chunks() {
         FlicStream.chunk_left = int32_t(size - 4);
         const uint16_t type = fetch_word();
         if (type <= highest_decoded_type) {
-            if (Decoder decode = decoder_table[type]) decode();
+            if (Decoder decode = DecoderTable[type]) decode();
         }
         skip_rest(FlicStream.chunk_left);
         --PlaybackState.chunks_left;

@@ -20,6 +20,3 @@ bool escape_taken();
 // Busy-waits on the BIOS tick count until `ticks` have passed (16-bit,
 // unsigned difference); none when 0.
 void wait_ticks(uint16_t ticks);
-
-// The ticks to wait per frame for the header's speed field.
-uint16_t ticks_for_speed(uint16_t magic, uint32_t speed);

@@ -2,6 +2,7 @@
 
 #include "flic/flic_format.h"
 #include "flic/flic_stream.h"
+#include "flic/frame_time.h"
 #include "flic/frame_walk.h"
 #include "flic/playback_state.h"
 #include "video/row_output.h"
@@ -21,7 +22,7 @@ uint16_t header_word(int offset) {
 uint32_t header_long(int offset) { return uint32_t(header_word(offset)) | (uint32_t(header_word(offset + 2)) << 16); }
 
 void take_header_fields(uint16_t magic, int16_t repeat_count) {
-    const uint32_t speed = magic == FLI_MAGIC ? header_word(header_offset::speed) : header_long(header_offset::speed);
+    const uint32_t speed = magic == fli_magic ? header_word(header_offset::speed) : header_long(header_offset::speed);
     PlaybackState.ticks_per_frame = ticks_for_speed(magic, speed);
     PlaybackState.frames_per_pass = header_word(header_offset::frames);
     PlaybackState.frames_left = PlaybackState.frames_per_pass;
@@ -51,7 +52,7 @@ void play_passes(int16_t repeat_count) {
 }  // namespace
 
 int16_t play_flic(const char* file_name, int16_t repeat_count) {
-    if (video_state.color_count != 256) return played;
+    if (VideoState.color_count != 256) return played;
     attach_stream_buffer(AnimationBuffer.data, AnimationBuffer.size);
     if (!open_stream(file_name)) return not_opened;
     if (!read_header()) {
@@ -59,7 +60,7 @@ int16_t play_flic(const char* file_name, int16_t repeat_count) {
         return not_a_flic;
     }
     const uint16_t magic = header_word(header_offset::magic);
-    if (magic != FLI_MAGIC && magic != FLC_MAGIC) {
+    if (magic != fli_magic && magic != flc_magic) {
         close_stream();
         return not_a_flic;
     }

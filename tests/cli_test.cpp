@@ -2,11 +2,16 @@
 // option values, and the --keys list.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <sstream>
+
 #include "host/cli/command_line.h"
 #include "host/cli/key_schedule.h"
 #include "host/cli/startup_command_line.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -45,6 +50,29 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"unknown_option_stays_with_host", {"-x", "A.FLC"}, {"-x"}, {"A.FLC"}},
         SplitCase{"flag_does_not_take_the_file", {"--quiet", "A.FLC"}, {"--quiet"}, {"A.FLC"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// The splitter reads the parser's own declarations: an option that --help
+// shows with a value (a type after its name) takes the next argument as
+// that value, any other option leaves the next argument to the program.
+TEST(OptionDeclarations, AnOptionTakesTheNextArgumentExactlyWhenTheHelpShowsAValue) {
+    const std::string help = host::parse_command_line({"--help"}).text;
+    const std::regex option_line(R"(  (?:-\w,)?(--[\w-]+)( [A-Z]+)?.*)");
+    std::map<std::string, bool> shows_value;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, option_line)) shows_value[m[1]] = m[2].matched;
+    }
+    ASSERT_TRUE(shows_value.count("--trace") && shows_value["--trace"]) << help;
+    ASSERT_TRUE(shows_value.count("--quiet") && !shows_value["--quiet"]) << help;
+    for (const auto& [name, takes_value] : shows_value) {
+        const host::SplitArguments split = host::split_arguments({name, "VALUE", "A.FLC"});
+        const Strings host = takes_value ? Strings{name, "VALUE"} : Strings{name};
+        const Strings program = takes_value ? Strings{"A.FLC"} : Strings{"VALUE", "A.FLC"};
+        EXPECT_EQ(split.host, host) << name;
+        EXPECT_EQ(split.program, program) << name;
+    }
+}
 
 using Action = host::ParsedCommandLine::Action;
 
@@ -87,10 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(ParseCommandLine, ValuesReachTheOptions) {
-    host::ParsedCommandLine parsed = host::parse_command_line(
-        {"--display=none", "--clock", "virtual", "--clock-start=1000", "--keys=esc", "--keys", "a@2p", "--trace",
-         "t.txt", "--snapshot=s.png", "--snapshot-exit", "e.png", "--frames=out", "--start-mode=13h", "--console=plain",
-         "--quiet", "ANIM.FLC", "-1", "extra"});
+    host::ParsedCommandLine parsed = host::parse_command_line({"--display=none",
+                                                               "--clock",
+                                                               "virtual",
+                                                               "--clock-start=1000",
+                                                               "--keys=esc",
+                                                               "--keys",
+                                                               "a@2p",
+                                                               "--trace",
+                                                               "t.txt",
+                                                               "--snapshot=s.png",
+                                                               "--snapshot-exit",
+                                                               "e.png",
+                                                               "--frames=out",
+                                                               "--start-mode=13h",
+                                                               "--console=plain",
+                                                               "--speed",
+                                                               "0.5",
+                                                               "--quiet",
+                                                               "ANIM.FLC",
+                                                               "-1",
+                                                               "extra"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const host::Options& o = parsed.options;
     EXPECT_EQ(o.display, host::DisplayKind::none);
@@ -104,6 +149,7 @@ TEST(ParseCommandLine, ValuesReachTheOptions) {
     EXPECT_EQ(o.frames_dir, "out");
     EXPECT_EQ(o.start_mode, 0x13);
     EXPECT_EQ(o.console, host::ConsoleChoice::plain);
+    EXPECT_EQ(o.speed, 0.5);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.program_args, (Strings{"ANIM.FLC", "-1", "extra"}));
 }
@@ -156,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ESC@10p", {at_poll(pc::keys::esc, 10)}},
                     KeyCase{"esc@40t", {at_pit(pc::keys::esc, 40 * pc::pit_per_tick)}},
                     KeyCase{"esc@2.5s", {at_pit(pc::keys::esc, 2982955)}},
-                    KeyCase{"space@0s,esc@1s", {at_pit(0x3920, 0), at_pit(pc::keys::esc, pc::pit_hz)}}));
+                    KeyCase{"space@0s,esc@1s", {at_pit(0x3920, 0), at_pit(pc::keys::esc, pc::pit_hz)}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return fixture::test_name(info.param.list); });
 
 TEST(KeyList, RejectsWithTheItemNamed) {
     for (const char* bad : {"escape", "esc,", ",esc", "esc@", "esc@p", "esc@0p", "esc@-1s", "esc@1.5t", "esc@3", "f0",

@@ -493,7 +493,7 @@ TEST(PaletteDecoders, Color64WritesComponentsAsTheyStand) {
 
 TEST(PaletteDecoders, NoRetraceWaitWhenTheModeAsksNone) {
     fixture::DecoderBench bench(cat({word(1), {0, 1, 1, 2, 3}}), 320, 200);
-    video_state.retrace_wait = 0;
+    VideoState.retrace_wait = 0;
     bench.run(decode_color_64);
     for (const std::string& l : bench.lines) EXPECT_NE(l.rfind("in8 3DA", 0), 0u) << l;
 }

@@ -7,6 +7,7 @@
 // general decoding. The states are compared.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "app/entry.h"
 #include "flic/flic_stream.h"
+#include "flic/short_moves.h"
 #include "host/session/session_host.h"
 #include "pc/machine.h"
 #include "pc/platform/memory_files.h"
@@ -26,6 +28,8 @@
 #include "pc/trace.h"
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
+#include "support/temp_dir.h"
+#include "support/test_name.h"
 #include "tools/demo_animation.h"
 #include "tools/flic_encoders.h"
 #include "video/row_output.h"
@@ -325,7 +329,7 @@ Fetched fetch(const FetchCase& c, bool in_blocks) {
     reset_video_state();
     reset_flic_stream();
     pc::install_machine(fixture::virtual_clock_config(), &host, nullptr, pc::Platform{&files});
-    attach_stream_buffer(internal_buffer, internal_buffer_size);
+    attach_stream_buffer(InternalBuffer, internal_buffer_size);
     EXPECT_TRUE(open_stream("F.FLC"));
     EXPECT_TRUE(read_header());
     FlicStream.chunk_left = 1000;
@@ -371,6 +375,33 @@ const FetchCase fetch_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, FetchBytes, ::testing::ValuesIn(fetch_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the short moves: two overlapping words cover exactly n bytes ----
+
+TEST(ShortMoves, FillAndCopyWriteExactlyTheirBytes) {
+    constexpr uint8_t untouched = 0xEE;
+    std::array<uint8_t, 64> source;
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i + 1);
+    // Every length through the word widths and past the library-call
+    // threshold, at every alignment within a word.
+    for (size_t n = 0; n <= 40; ++n) {
+        for (size_t at = 0; at < 8; ++at) {
+            std::array<uint8_t, 64> filled, copied, expect_filled, expect_copied;
+            filled.fill(untouched);
+            copied.fill(untouched);
+            expect_filled.fill(untouched);
+            expect_copied.fill(untouched);
+            for (size_t i = 0; i < n; ++i) {
+                expect_filled[at + i] = 0x5A;
+                expect_copied[at + i] = source[i];
+            }
+            fill_bytes(filled.data() + at, 0x5A, n);
+            copy_bytes(copied.data() + at, source.data(), n);
+            EXPECT_EQ(filled, expect_filled) << n << " bytes at " << at;
+            EXPECT_EQ(copied, expect_copied) << n << " bytes at " << at;
+        }
+    }
+}
 
 // ---- the picture generation: what may change the picture moves it ----
 
@@ -475,11 +506,12 @@ std::vector<Animation> animations() {
     std::vector<Animation> out = {{"demo_flc", flicw::make_demo_flc()},
                                   {"demo_fli", flicw::make_demo_fli()},
                                   {"palette_only_frames", palette_frames()}};
-    for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real")) {
-        std::string name = path.substr(path.find_last_of('/') + 1);
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        out.push_back({name, fixture::read_file(path)});
+    for (const std::string& path : fixture::sample_files_under("real")) {
+        if (path.empty()) {
+            out.push_back({fixture::sample_test_name(path), {}});  // no samples: a test to skip or fail
+            continue;
+        }
+        out.push_back({fixture::test_name(path.substr(path.find_last_of('/') + 1)), fixture::read_file(path)});
     }
     return out;
 }
@@ -487,6 +519,7 @@ std::vector<Animation> animations() {
 class KeptPicture : public ::testing::TestWithParam<Animation> {};
 
 TEST_P(KeptPicture, IsTheOneAFreshScanoutGivesAtEveryFrameEnd) {
+    if (GetParam().bytes.empty()) FLICPLAY_NEED_SAMPLES();
     pc::MemoryFiles files;
     files.put("CHUNK.NFO", "FLICK\r\n");
     files.put("ANIM.FLC", GetParam().bytes);

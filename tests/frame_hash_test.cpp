@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Md5Vector{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
                               "d174ab98d277d9f5a5611c2c9f419d9f"},
                     Md5Vector{"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                              "57edf4a22be3c955ac49da2e2107b67a"}));
+                              "57edf4a22be3c955ac49da2e2107b67a"}),
+    [](const auto& info) { return "length_" + std::to_string(info.param.message.size()); });
 
 // ---- running the lists ----
 
@@ -115,6 +116,7 @@ std::string hash_list(const fixture::TempDir& dir, const Bytes& animation, const
 uint16_t le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 TEST(FrameHash, ColorSixtyFourFileEqualsFfmpegFramemd5) {
+    FLICPLAY_NEED_SAMPLES();
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not available";
     fixture::TempDir dir;
     const std::string path = fixture::shared_samples_dir() + "/real/pillow_a.fli";
@@ -167,6 +169,7 @@ bool expect_indices_match_ffmpeg(const std::string& path, const Bytes& file) {
 }
 
 TEST(FrameHashIndices, EqualFfmpegIndexPlanesOnEveryRealSample) {
+    FLICPLAY_NEED_SAMPLES();
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not available";
     size_t compared = 0;
     for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real"))

@@ -16,6 +16,7 @@
 #include "host/outputs/gif_writer.h"
 #include "pc/clock/tick_clock.h"
 #include "support/png_read.h"
+#include "support/sample_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(GifRecorderTest, NothingPlayedLeavesNoFile) {
 // `name`, COUNT 1, in `dir`; its exit status.
 int play_sample(const fixture::TempDir& dir, const std::string& sample, const std::string& name,
                 std::vector<std::string> options) {
-    fs::copy_file(fs::path(FLICPLAY_SHARED_SAMPLES) / sample, dir.file(name));
+    fs::copy_file(fs::path(fixture::shared_samples_dir()) / sample, dir.file(name));
     dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
     std::vector<std::string> args = {"flicplay", "--clock=virtual", "--display=none", "--quiet"};
     args.insert(args.end(), options.begin(), options.end());
@@ -236,6 +237,7 @@ int play_sample(const fixture::TempDir& dir, const std::string& sample, const st
 // The real animation under the virtual clock: 27 frames of 171 ms, that is
 // 3 ticks each, from the first frame end to the close.
 TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
+    FLICPLAY_NEED_SAMPLES();
     fixture::TempDir dir;
     ASSERT_EQ(play_sample(dir, "real/pillow_2422.flc", "A.FLC", {"--record=" + dir.file("out.gif").string()}), 0);
 
@@ -254,6 +256,7 @@ TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
 // from the first frame end, 21.09 s. At the middle of each frame's tick the
 // GIF shows what --frames wrote for that frame end.
 TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) {
+    FLICPLAY_NEED_SAMPLES();
     fixture::TempDir dir;
     ASSERT_EQ(play_sample(dir, "real/pillow_a.fli", "A.FLI",
                           {"--record=" + dir.file("out.gif").string(), "--frames=" + dir.file("frames").string()}),
@@ -263,7 +266,7 @@ TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) 
     ASSERT_FALSE(gif.frames.empty());
     uint64_t total_cs = 0;
     for (const ReadFrame& f : gif.frames) total_cs += f.delay_cs;
-    EXPECT_NEAR(double(total_cs) / 100, 384 * 65536.0 / 1193182.0, 0.05);
+    EXPECT_NEAR(double(total_cs) / 100, 384.0 * pc::pit_per_tick / pc::pit_hz, 0.05);
 
     const size_t frame_ends = files_in(dir.file("frames"));
     ASSERT_EQ(frame_ends, 384u);
@@ -271,7 +274,7 @@ TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) 
     uint64_t shown_until = gif.frames[0].delay_cs;
     for (size_t i = 1; i <= frame_ends; ++i) {
         // Frame end i comes (i - 1) ticks after the first; look half a tick on.
-        const double at_cs = (double(i) - 0.5) * 65536.0 / 1193182.0 * 100;
+        const double at_cs = (double(i) - 0.5) * pc::pit_per_tick / pc::pit_hz * 100;
         while (double(shown_until) <= at_cs && shown + 1 < gif.frames.size())
             shown_until += gif.frames[++shown].delay_cs;
         char name[32];

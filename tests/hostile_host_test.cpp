@@ -319,6 +319,17 @@ struct SignalCase {
     bool resize_first = false;  // the terminal is resized before the signals
 };
 
+// Whether signal `sig` still waits to be delivered to process `pid` (the
+// pending masks of /proc/PID/status).
+bool signal_pending(int pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+        if (std::stoull(line.substr(7), nullptr, 16) & (uint64_t(1) << (sig - 1))) return true;
+    }
+    return false;
+}
+
 // A run on the real clock that would take a minute, with every kind of
 // output, signalled once its first frame is written: during the second's
 // wait of that frame, so that an Esc typed for the first Ctrl+C ends the
@@ -350,10 +361,11 @@ struct SignalledRun {
             std::this_thread::sleep_for(500ms);
             resized_while_running = !child->wait(0ms);
         }
-        for (size_t i = 0; i < c.signals.size(); ++i) {
-            // A signal sent while the same one is still pending is lost.
-            if (i > 0) std::this_thread::sleep_for(50ms);
-            child->send(c.signals[i]);
+        for (int signal : c.signals) {
+            child->send(signal);
+            // A signal sent while the same one is still pending is lost, and
+            // on a loaded machine the child may take a while to be given it.
+            for (int i = 0; i < 500 && signal_pending(child->pid(), signal); ++i) std::this_thread::sleep_for(10ms);
         }
         child->wait(run_limit);
     }

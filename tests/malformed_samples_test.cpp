@@ -14,11 +14,13 @@
 #include <map>
 #include <string>
 
-#include "flic/frame_walk.h"
+#include "flic/frame_time.h"
+#include "host/inspect/flic_header_fields.h"
 #include "fuzz/pass_bound.h"
 #include "pc/machine.h"
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -44,18 +46,6 @@ std::vector<MalformedRun> all_runs() {
     add(malformed_dir(), "");
     add(FLICPLAY_TEST_DATA, "fuzz_");
     return runs;
-}
-
-uint16_t word_at(const flicw::Bytes& file, size_t at) {
-    auto byte = [&](size_t i) -> uint16_t { return i < file.size() ? file[i] : 0; };
-    return uint16_t(byte(at) | byte(at + 1) << 8);
-}
-
-// The wait after each frame, as the player takes it from the header.
-uint64_t ticks_per_frame(const flicw::Bytes& file) {
-    const uint16_t magic = word_at(file, 4);
-    const uint32_t speed = word_at(file, 16) | uint32_t(magic == 0xAF12 ? word_at(file, 18) : 0) << 16;
-    return magic == 0xAF11 || magic == 0xAF12 ? ticks_for_speed(magic, speed) : 0;
 }
 
 // What the display holds when the player closes the animation, before the
@@ -107,21 +97,19 @@ TEST_P(MalformedFile, EndsWithinItsBound) {
     const Watched w = run_watched(file, run.count);
     EXPECT_FALSE(w.result.cut_off) << "ran for " << w.result.services << " service calls";
     EXPECT_EQ(w.result.status, 0);
-    const bool is_flic = word_at(file, 4) == 0xAF11 || word_at(file, 4) == 0xAF12;
     EXPECT_EQ(w.closed, true) << "every file that opens is closed again";
-    if (is_flic) {
-        EXPECT_LE(w.most_calls_in_a_pass, pass_bound::service_calls(file, ticks_per_frame(file), 0));
+    const host::FlicHeaderFields header = host::read_header_fields(file);
+    if (header.is_flic()) {
+        const uint16_t ticks_per_frame = ticks_for_speed(header.magic, header.speed);
+        EXPECT_LE(w.most_calls_in_a_pass, pass_bound::service_calls(file, ticks_per_frame, 0));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MalformedFile, ::testing::ValuesIn(all_runs()), [](const auto& info) {
-    std::string n = info.param.name;
-    std::replace_if(
-        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, MalformedFile, ::testing::ValuesIn(all_runs()),
+                         [](const auto& info) { return fixture::test_name(info.param.name); });
 
 TEST(MalformedFiles, ThereAreSamplesAndFixtures) {
+    FLICPLAY_NEED_SAMPLES();
     const std::vector<MalformedRun> runs = all_runs();
     EXPECT_TRUE(
         std::any_of(runs.begin(), runs.end(), [](const MalformedRun& r) { return r.name.rfind("fuzz_", 0) == 0; }));
@@ -210,6 +198,7 @@ class DefinedPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(DefinedPicture, IsWhatPlaybackLeaves) {
     const PictureCase& c = GetParam();
+    if (c.path.rfind(malformed_dir(), 0) == 0) FLICPLAY_NEED_SAMPLES();
     const flicw::Bytes file = fixture::read_file(c.path);
     Shown expected = nothing_drawn();
     c.draw(expected, file);

@@ -151,7 +151,7 @@ TEST(ModeSet, ClearsEveryPlaneInFull) {
 TEST(ModeSet, Mode20StateThenSetupNoneThenOutOfRange) {
     fresh_pc();
     set_video_mode(20);
-    const VideoState after20 = video_state;
+    const VideoStateRecord after20 = VideoState;
     EXPECT_EQ(after20.mode, 20);
     EXPECT_EQ(after20.bios_page, 0);
     EXPECT_EQ(after20.retrace_wait, 1);
@@ -160,21 +160,21 @@ TEST(ModeSet, Mode20StateThenSetupNoneThenOutOfRange) {
     EXPECT_EQ(after20.page_segment, 0xA000);
     EXPECT_EQ(after20.page_size, 16000);
     EXPECT_EQ(after20.screen_height, 200);
-    EXPECT_EQ(AnimationBuffer.data, internal_buffer);
+    EXPECT_EQ(AnimationBuffer.data, InternalBuffer);
     EXPECT_EQ(AnimationBuffer.size, 4096);
 
     // Modes 8 and 10 record the number and touch nothing else.
-    video_state.bios_page = 7;
+    VideoState.bios_page = 7;
     EXPECT_TRUE(traced_mode_set(10).empty());
-    VideoState expected = after20;
+    VideoStateRecord expected = after20;
     expected.mode = 10;
-    EXPECT_EQ(std::memcmp(&video_state, &expected, sizeof expected), 0);
-    EXPECT_EQ(video_state.bios_page, 0);
+    EXPECT_EQ(std::memcmp(&VideoState, &expected, sizeof expected), 0);
+    EXPECT_EQ(VideoState.bios_page, 0);
 
     // Above 29 nothing at all happens.
     for (int16_t mode : {30, 31, 0x7FFF}) {
         EXPECT_TRUE(traced_mode_set(mode).empty()) << mode;
-        EXPECT_EQ(std::memcmp(&video_state, &expected, sizeof expected), 0) << mode;
+        EXPECT_EQ(std::memcmp(&VideoState, &expected, sizeof expected), 0) << mode;
     }
 }
 
@@ -255,11 +255,11 @@ TEST(ModeSet, TextModeCompletionLoadsNoDacAndNoGraphicsRegister) {
         EXPECT_FALSE(starts_with(l, "out8 3C8") || starts_with(l, "out8 3C9")) << l;
         EXPECT_FALSE(starts_with(l, "out16 3CE")) << l;
     }
-    EXPECT_EQ(video_state.color_count, 0);
-    EXPECT_EQ(video_state.bytes_per_row, 0);
-    EXPECT_EQ(video_state.page_segment, 0xB800);
-    EXPECT_EQ(video_state.page_size, 4096);
-    EXPECT_EQ(video_state.screen_height, 25);
+    EXPECT_EQ(VideoState.color_count, 0);
+    EXPECT_EQ(VideoState.bytes_per_row, 0);
+    EXPECT_EQ(VideoState.page_segment, 0xB800);
+    EXPECT_EQ(VideoState.page_size, 4096);
+    EXPECT_EQ(VideoState.screen_height, 25);
 }
 
 TEST(ModeSet, FontVectorPointsAtTheRomShapes) {

@@ -52,7 +52,7 @@ TEST(ModelChecksDeathTest, APixelOutsideTheDisplayWindow) {
     RowBuffer[0] = 7;
     store_pixels(0, 1);
     // Mode 20 maps A0000h-AFFFFh; a page at B800h would lose its pixels.
-    video_state.page_segment = 0xB800;
+    VideoState.page_segment = 0xB800;
     EXPECT_DEATH(store_pixels(0, 1), "model check failed: inside_display_window");
 }
 

@@ -49,7 +49,8 @@ TEST_P(FrameWaitTest, VirtualWaitLastsExactlyItsTicks) {
     EXPECT_EQ(timer_get_ticks().ticks, 0x1234u + ticks + 1);  // still busy-waiting: one more
 }
 
-INSTANTIATE_TEST_SUITE_P(Ticks, FrameWaitTest, ::testing::Values(1, 2, 18, 1000));
+INSTANTIATE_TEST_SUITE_P(Ticks, FrameWaitTest, ::testing::Values(1, 2, 18, 1000),
+                         [](const auto& info) { return std::to_string(info.param) + "_ticks"; });
 
 TEST(VirtualClock, AnythingBetweenTwoReadsIsNoBusyWait) {
     install_machine(virtual_clock(500));

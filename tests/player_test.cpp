@@ -14,6 +14,7 @@
 
 #include "app/entry.h"
 #include "flic/flic_stream.h"
+#include "flic/frame_time.h"
 #include "flic/frame_walk.h"
 #include "flic/playback_state.h"
 #include "flic/player.h"
@@ -23,6 +24,7 @@
 #include "pc/services.h"
 #include "pc/trace.h"
 #include "support/run_fixture.h"
+#include "support/sample_files.h"
 #include "tools/flic_encoders.h"
 #include "video/row_output.h"
 #include "video/set_video_mode.h"
@@ -136,6 +138,7 @@ struct ResultCase {
     std::optional<Bytes> file;
     int16_t result;
     bool opened, closed, finished;
+    bool from_samples = false;  // the file is one of the shared samples
 };
 void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -147,7 +150,7 @@ Bytes with_magic(uint16_t magic, size_t length = 128) {
 }
 
 Bytes sample(const std::string& name) {
-    std::ifstream in(std::string(FLICPLAY_SHARED_SAMPLES) + "/" + name, std::ios::binary);
+    std::ifstream in(fixture::shared_samples_dir() + "/" + name, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -155,6 +158,7 @@ class ResultCodes : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(ResultCodes, ResultAndFileHandling) {
     const ResultCase& c = GetParam();
+    if (c.from_samples) FLICPLAY_NEED_SAMPLES();
     DirectCall call(c.mode);
     if (c.file) call.files.put("ANIM.FLC", *c.file);
     const int16_t result = play_flic("ANIM.FLC", 1);
@@ -175,11 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"missing_file", 20, std::nullopt, 1, true, false, false},
                       ResultCase{"wrong_magic", 20, with_magic(0xAF13), 2, true, true, false},
                       ResultCase{"packed_blob_named_flc", 20, sample("malformed/brickblaster_Intro_packed.flc"), 2,
-                                 true, true, false},
+                                 true, true, false, true},
                       ResultCase{"empty_file", 20, Bytes{}, 2, true, true, false},
                       ResultCase{"header_only_fli", 20, with_magic(flicw::fli_magic), 0, true, true, true},
                       ResultCase{"short_header_flc", 20, with_magic(flicw::flc_magic, 6), 0, true, true, true},
-                      ResultCase{"real_flc", 20, sample("real/pillow_hopper.fli"), 0, true, true, true}),
+                      ResultCase{"real_flc", 20, sample("real/pillow_hopper.fli"), 0, true, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --------------------------------------------------------- speed to ticks
@@ -203,7 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SpeedConversion,
                                            SpeedCase{0xAF12, 54, 0}, SpeedCase{0xAF12, 55, 1},
                                            SpeedCase{0xAF12, 109, 1}, SpeedCase{0xAF12, 110, 2},
                                            SpeedCase{0xAF12, 1000, 18}, SpeedCase{0xAF12, 3604479, 65535},
-                                           SpeedCase{0xAF12, 3604480, 65535}, SpeedCase{0xAF12, 0xFFFFFFFF, 65535}));
+                                           SpeedCase{0xAF12, 3604480, 65535}, SpeedCase{0xAF12, 0xFFFFFFFF, 65535}),
+                         [](const auto& info) {
+                             return std::string(info.param.magic == 0xAF11 ? "fli" : "flc") + "_speed_" +
+                                    std::to_string(info.param.speed);
+                         });
 
 // ------------------------------------------------------------------ pacing
 
@@ -229,7 +237,9 @@ TEST_P(Pacing, EveryFrameEndWaitsItsTicksOnTheVirtualClock) {
     uint32_t previous_end = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         EXPECT_EQ(w[i].last - w[i].first, c.ticks) << "wait " << i;
-        if (i > 0) EXPECT_EQ(w[i].first, previous_end) << "no time passes between waits";
+        if (i > 0) {
+            EXPECT_EQ(w[i].first, previous_end) << "no time passes between waits";
+        }
         previous_end = w[i].last;
     }
 }

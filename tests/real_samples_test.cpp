@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "flic/flic_format.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
+#include "support/test_name.h"
 
 namespace {
-
-constexpr uint16_t prefix_type = 0xF100;
 
 struct Sample {
     std::string name;
@@ -58,6 +58,7 @@ Played play(const flicw::Bytes& file, int width, int height) {
 class RealSample : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(RealSample, EveryFrameMatchesAnIndependentDecoder) {
+    FLICPLAY_NEED_SAMPLES();
     const Sample& sample = GetParam();
     const std::string path = fixture::shared_samples_dir() + "/real/" + sample.name;
     const flicw::Bytes file = fixture::read_file(path);
@@ -120,14 +121,10 @@ INSTANTIATE_TEST_SUITE_P(Shared, RealSample,
                          ::testing::Values(Sample{"pillow_2422.flc", false}, Sample{"pillow_a.fli", false},
                                            Sample{"pillow_hopper.fli", true},
                                            Sample{"pillow_hopper_palette_chunk_second.fli", true}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             std::replace_if(
-                                 n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return n;
-                         });
+                         [](const auto& info) { return fixture::test_name(info.param.name); });
 
 TEST(RealSamples, EveryRealFileIsCovered) {
+    FLICPLAY_NEED_SAMPLES();
     for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real")) {
         const std::string name = std::filesystem::path(path).filename().string();
         EXPECT_TRUE(name == "pillow_2422.flc" || name == "pillow_a.fli" || name == "pillow_hopper.fli" ||

@@ -1,10 +1,9 @@
 // The host's run-time controls: which keys they sit on and what they do,
 // the PC clock's rate changes, pause and single step held at the program's
-// service calls, the overlay kept out of the picture outputs, and --speed
-// scaling the wall time of a pass.
+// service calls and the overlay kept out of the picture outputs. What the
+// speed does to a pass's host time is in speed_pacing_test.cpp.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,7 +20,6 @@
 #include "pc/platform/memory_files.h"
 #include "pc/picture.h"
 #include "pc/clock/tick_clock.h"
-#include "support/binary_run.h"
 #include "support/run_fixture.h"
 #include "support/temp_dir.h"
 #include "tools/flic_encoders.h"
@@ -314,51 +312,6 @@ TEST(SessionControls, OverlayIsOnTheScreenOnly) {
 TEST(Overlay, TextTellsWhatTheHostSaw) {
     EXPECT_EQ(host::overlay_text({120, 2, 364, 2, true}), "F 120 R 2 T 364 x2 PAUSED");
     EXPECT_EQ(host::overlay_text({1, 0, 5, 0.5, false}), "F 1 R 0 T 5 x1/2");
-}
-
-// ---- --speed: the file's own pacing scales ----
-
-// Wall time of one pass of ANIM.FLC in `dir` at `speed`, process included.
-double timed_pass(const fixture::TempDir& dir, const std::string& speed) {
-    // From a tick boundary, so that the first wait is a whole one too.
-    auto start = std::chrono::steady_clock::now();
-    fixture::BinaryRun run =
-        fixture::run_binary(dir.path(), "--display=none --quiet --clock-start=0 --speed=" + speed + " ANIM.FLC 1");
-    EXPECT_EQ(run.status, 0) << run.err;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Starting and ending the process cost the same at either speed, so the
-// difference of two runs is what the faster one saved.
-TEST(Speed, DoubleSpeedHalvesTheWallTimeOfAPass) {
-    fixture::TempDir dir;
-    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
-    // 18 frames of 110 ms = 2 ticks each: 36 ticks, about 1.98 s at normal speed.
-    dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 18, 110));
-    double pass_seconds = 36.0 * pc::pit_per_tick / pc::pit_hz;
-    double normal = timed_pass(dir, "1");
-    double doubled = timed_pass(dir, "2");
-    EXPECT_NEAR(normal - doubled, pass_seconds / 2, 0.05 * pass_seconds / 2);
-}
-
-// Each frame loads the palette, which waits for a vertical retrace: at x8
-// that lasts 8 microseconds of host time, and the host still wakes in time
-// for it (it used to overshoot it again and again: seconds a frame).
-TEST(Speed, EightTimesTheSpeedKeepsPaceThroughRetraceWaits) {
-    fixture::TempDir dir;
-    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
-    flicw::FlicFile f;
-    f.header.magic = flicw::flc_magic;
-    f.header.speed = 70;  // one tick a frame
-    for (int i = 0; i < 32; ++i) {
-        std::vector<flicw::Rgb> palette(256, flicw::Rgb{uint8_t(i * 8), 0, uint8_t(255 - i * 8)});
-        f.add_frame(flicw::frame({flicw::color_256_full(palette)}));
-    }
-    dir.write("ANIM.FLC", f.bytes());
-    double pass_seconds = 32.0 * pc::pit_per_tick / pc::pit_hz;
-    double normal = timed_pass(dir, "1");
-    double eightfold = timed_pass(dir, "8");
-    EXPECT_NEAR(normal - eightfold, pass_seconds * 7 / 8, 0.1 * pass_seconds * 7 / 8);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "host/window/sdl_geometry.h"
 #include "host/window/sdl_picture_view.h"
 #include "host/window/sdl_window.h"
+#include "pc/host_link.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 #include "support/input_recorder.h"
@@ -358,9 +360,16 @@ double process_cpu_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+uint64_t median(std::vector<uint64_t> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // While the program busy-waits the window presents at the refresh rate and
 // sleeps in between: a wait costs the host a small part of one core, and it
-// ends no later than its deadline, whatever the PC clock's speed.
+// ends no later than its deadline, whatever the PC clock's speed. How late
+// a wait wakes depends on the machine's load, so it is compared with a
+// plain sleep to a deadline of the same kind, five of each taken in turn.
 TEST_F(OffscreenWindow, WaitingSleeps) {
     options.scale = 1;
     open();
@@ -372,13 +381,25 @@ TEST_F(OffscreenWindow, WaitingSleeps) {
         pc::Machine& m = pc::machine();
         pc::set_clock_rate(m, rate);
         fixture::InputRecorder sink;
-        uint64_t deadline = pc::pc_time_pit(m) + pc::pit_hz / 4;
-        double cpu_before = process_cpu_seconds();
-        window->wait_until(m, deadline, sink);
-        double cpu = process_cpu_seconds() - cpu_before;
-        uint64_t now = pc::pc_time_pit(m);
-        EXPECT_LE(now, deadline + pc::pit_hz / 100);
-        EXPECT_GE(now + uint64_t(pc::pit_hz / 200 * rate), deadline);  // left at most the last moments to the PC
+        std::vector<uint64_t> window_late, sleep_late;
+        auto late = [&](uint64_t deadline) {
+            const uint64_t now = pc::pc_time_pit(m);
+            return now > deadline ? now - deadline : 0;
+        };
+        double cpu = 0;
+        for (int i = 0; i < 5; ++i) {
+            uint64_t deadline = pc::pc_time_pit(m) + pc::pit_hz / 20;
+            const double cpu_before = process_cpu_seconds();
+            window->wait_until(m, deadline, sink);
+            cpu += process_cpu_seconds() - cpu_before;
+            // Left at most the last moments to the PC.
+            EXPECT_GE(pc::pc_time_pit(m) + uint64_t(pc::pit_hz / 200 * rate), deadline);
+            window_late.push_back(late(deadline));
+            deadline = pc::pc_time_pit(m) + pc::pit_hz / 20;
+            pc::host_sleep_until(m, deadline);
+            sleep_late.push_back(late(deadline));
+        }
+        EXPECT_LE(median(window_late), median(sleep_late) + pc::pit_hz / 100);
         EXPECT_LT(cpu, 0.15);
         EXPECT_GT(window->size().width, 0);  // the picture was presented
     }

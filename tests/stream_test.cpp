@@ -40,7 +40,7 @@ protected:
         reset_video_state();
         reset_flic_stream();
         pc::install_machine(fixture::virtual_clock_config(), &host, nullptr, pc::Platform{&files});
-        attach_stream_buffer(internal_buffer, internal_buffer_size);
+        attach_stream_buffer(InternalBuffer, internal_buffer_size);
         ASSERT_TRUE(open_stream("S.FLC"));
         ASSERT_TRUE(read_header());
         host.reads = 0;
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(Stream, HeaderGoesToTheBufferStartAndLeavesItEmpty) {
     open_file(200);
-    for (uint32_t i = 0; i < 128; ++i) ASSERT_EQ(internal_buffer[i], file_byte(i));
+    for (uint32_t i = 0; i < 128; ++i) ASSERT_EQ(InternalBuffer[i], file_byte(i));
     EXPECT_EQ(FlicStream.bytes_left, 0);
     EXPECT_EQ(fetch_byte(), file_byte(128)) << "the first fetch loads from offset 128";
     EXPECT_EQ(host.reads, 1);
@@ -69,8 +69,8 @@ TEST_F(Stream, HeaderGoesToTheBufferStartAndLeavesItEmpty) {
 
 TEST_F(Stream, ShortFileLeavesTheMissingHeaderBytesAsTheBufferHeldThem) {
     open_file(50);
-    EXPECT_EQ(internal_buffer[49], file_byte(49));
-    for (uint32_t i = 50; i < 128; ++i) ASSERT_EQ(internal_buffer[i], 0) << i;
+    EXPECT_EQ(InternalBuffer[49], file_byte(49));
+    for (uint32_t i = 50; i < 128; ++i) ASSERT_EQ(InternalBuffer[i], 0) << i;
     EXPECT_EQ(fetch_byte(), end_of_data);
 }
 
@@ -121,7 +121,7 @@ TEST_F(Stream, RewindStartsAgainAtOffset128) {
     rewind_stream();
     EXPECT_EQ(host.seeks, 1);
     EXPECT_EQ(FlicStream.bytes_left, 0);
-    EXPECT_EQ(FlicStream.read_pos, internal_buffer);
+    EXPECT_EQ(FlicStream.read_pos, InternalBuffer);
     fetch_and_check(128, 3);
 }
 
@@ -176,7 +176,9 @@ TEST_P(Skip, LoadsItCrossesAndChunkLeft) {
     EXPECT_EQ(FlicStream.data_ended, c.ends_data);
     if (!c.ends_data) {
         const uint32_t next = 128 + c.fetched_first + c.n;
-        if (c.bytes_left) EXPECT_EQ(FlicStream.read_pos, internal_buffer + (load - c.bytes_left));
+        if (c.bytes_left) {
+            EXPECT_EQ(FlicStream.read_pos, InternalBuffer + (load - c.bytes_left));
+        }
         EXPECT_EQ(fetch_byte(), file_byte(next));
     } else {
         EXPECT_EQ(fetch_byte(), end_of_data);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "support/run_fixture.h"
 #include "support/sample_files.h"
 #include "support/temp_dir.h"
+#include "support/test_name.h"
 #include "tools/flic_encoders.h"
 
 namespace {
@@ -81,6 +83,14 @@ Bytes file_with_negative_chunk_size() {
 // A run with COUNT 1 must walk the frames the inspector lists: as many frame
 // ends, the same palette chunks before each, the stream standing where the
 // inspector says at each frame end and where its walk ends.
+//
+// All but the palettes show at the service calls, so the run is watched
+// there with no trace recorded: a trace lists every pixel stored, and one
+// frame of 65535 BLACK chunks on a huge frame stores 27 billion of them.
+// The palettes are counted from a trace (each palette chunk waits for
+// retrace once: one read of 3DAh with bit 3 set) only when the inspector
+// expects some; when it expects none, the DAC must stay as the mode set
+// left it, which a palette chunk decoded after all would change.
 
 std::vector<uint32_t> palettes_per_frame(const host::FlicReport& r) {
     std::vector<uint32_t> out;
@@ -102,12 +112,16 @@ uint64_t bytes_loaded(const host::FlicReport& r) {
     return std::min(data, (used + 4095) / 4096 * 4096);
 }
 
+// The DOS file position of the player's stream; nullopt while it has no
+// file open.
+std::optional<uint64_t> file_position(pc::Machine& m) {
+    const pc::DosFiles::Open* open = pc::open_file(m.files, FlicStream.file);
+    return open ? std::optional<uint64_t>(open->position) : std::nullopt;
+}
+
 // Where the player's stream stands: the DOS file position less what the
 // buffer still holds.
-uint64_t stream_position(pc::Machine& m) {
-    const pc::DosFiles::Open* open = pc::open_file(m.files, FlicStream.file);
-    return open ? open->position - FlicStream.bytes_left : 0;
-}
+uint64_t stream_position(pc::Machine& m) { return file_position(m).value_or(0) - FlicStream.bytes_left; }
 
 std::vector<uint64_t> read_to_per_frame(const host::FlicReport& r) {
     std::vector<uint64_t> out;
@@ -122,23 +136,66 @@ Bytes without_frame_wait(Bytes file) {
     return file;
 }
 
-void expect_walk_of_a_run(const Bytes& file) {
-    const host::FlicReport report = host::inspect_flic(file);
+// What a run shows at its service calls.
+struct WatchedPass {
+    bool animation_opened = false;
+    uint32_t polls = 0;
+    std::vector<uint64_t> positions;  // where the stream stands at each frame end
+    uint64_t bytes_loaded = 0;        // after the 128-byte header, up to the close
+    uint32_t frames_with_dac_changed = 0;
+};
+
+WatchedPass watch_pass(const Bytes& file) {
+    using Dac = decltype(pc::Vga::dac);
     fixture::RunSetup setup;
-    setup.flic = without_frame_wait(file);
+    setup.flic = file;
     setup.stop_at_service = 20'000'000;
-    std::vector<uint64_t> positions;
+    setup.record_trace = false;
+    WatchedPass pass;
+    std::optional<Dac> dac;  // from the animation's open on, as the last frame end left it
     setup.on_service = [&](pc::Machine& m, pc::Service s) {
-        if (s == pc::Service::keyboard_check) positions.push_back(stream_position(m));
+        const std::optional<uint64_t> position = file_position(m);
+        if (position && !dac) {
+            pass.animation_opened = true;
+            dac = m.vga.dac;
+        }
+        if (s == pc::Service::keyboard_check && position) {
+            ++pass.polls;
+            pass.positions.push_back(stream_position(m));
+            if (m.vga.dac != *dac) ++pass.frames_with_dac_changed;
+            dac = m.vga.dac;
+        }
+        // The header read asks for 128 bytes; a shorter file gives all it has.
+        if (s == pc::Service::dos_close && position) pass.bytes_loaded = *position - std::min<uint64_t>(*position, 128);
     };
     const fixture::RunResult run = fixture::run(setup);
-    ASSERT_FALSE(run.cut_off);
-    const fixture::PassTrace pass = fixture::read_pass_trace(run.lines, "ANIM.FLC");
+    EXPECT_FALSE(run.cut_off);
+    EXPECT_EQ(run.polls, pass.polls) << "every frame end after the animation opened";
+    return pass;
+}
+
+void expect_walk_of_a_run(const Bytes& original) {
+    const Bytes file = without_frame_wait(original);
+    const host::FlicReport report = host::inspect_flic(file);
+    const WatchedPass pass = watch_pass(file);
     ASSERT_TRUE(pass.animation_opened);
-    EXPECT_EQ(run.polls, report.frames.size());
-    EXPECT_EQ(pass.palettes_per_frame, palettes_per_frame(report));
-    EXPECT_EQ(positions, read_to_per_frame(report));
+    EXPECT_EQ(pass.polls, report.frames.size());
+    EXPECT_EQ(pass.positions, read_to_per_frame(report));
     EXPECT_EQ(pass.bytes_loaded, bytes_loaded(report));
+
+    const std::vector<uint32_t> palettes = palettes_per_frame(report);
+    if (std::all_of(palettes.begin(), palettes.end(), [](uint32_t n) { return n == 0; })) {
+        EXPECT_EQ(pass.frames_with_dac_changed, 0u) << "a palette was loaded where the inspector lists none";
+        return;
+    }
+    fixture::RunSetup setup;
+    setup.flic = file;
+    setup.stop_at_service = 20'000'000;
+    const fixture::RunResult run = fixture::run(setup);
+    ASSERT_FALSE(run.cut_off);
+    const fixture::PassTrace traced = fixture::read_pass_trace(run.lines, "ANIM.FLC");
+    EXPECT_EQ(traced.palettes_per_frame, palettes);
+    EXPECT_EQ(traced.bytes_loaded, pass.bytes_loaded);
 }
 
 struct WarningCase {
@@ -349,11 +406,11 @@ struct SpeedCase {
 
 TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
     const SpeedCase cases[] = {
-        {FLI_MAGIC, 3, 0},           {FLI_MAGIC, 4, 1},
-        {FLI_MAGIC, 70, 18},         {FLI_MAGIC, 65535, 17027},
-        {FLC_MAGIC, 54, 0},          {FLC_MAGIC, 55, 1},
-        {FLC_MAGIC, 110, 2},         {FLC_MAGIC, 1000, 18},
-        {FLC_MAGIC, 3604479, 65535}, {FLC_MAGIC, 0xFFFFFFFF, 65535},
+        {fli_magic, 3, 0},           {fli_magic, 4, 1},
+        {fli_magic, 70, 18},         {fli_magic, 65535, 17027},
+        {flc_magic, 54, 0},          {flc_magic, 55, 1},
+        {flc_magic, 110, 2},         {flc_magic, 1000, 18},
+        {flc_magic, 3604479, 65535}, {flc_magic, 0xFFFFFFFF, 65535},
     };
     for (const SpeedCase& c : cases) {
         flicw::FlicFile f;
@@ -367,25 +424,20 @@ TEST(InspectorHeader, FrameTimeInTicksAsThePlayerConvertsIt) {
 
 class InspectorAgainstPlayer : public testing::TestWithParam<std::string> {};
 
-TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) { expect_walk_of_a_run(fixture::read_file(GetParam())); }
+TEST_P(InspectorAgainstPlayer, ListsTheFramesARunWalks) {
+    FLICPLAY_NEED_SAMPLES();
+    expect_walk_of_a_run(fixture::read_file(GetParam()));
+}
 
 // Every shared sample, the malformed ones included: their walks go through
 // sizes below the headers, negative rests and decoders reading on.
-std::vector<std::string> walked_samples() { return fixture::files_under(fixture::shared_samples_dir()); }
-
-std::string sample_test_name(const std::string& path) {
-    std::string n = std::filesystem::relative(path, fixture::shared_samples_dir()).string();
-    std::replace_if(
-        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(walked_samples()),
-                         [](const auto& info) { return sample_test_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Shared, InspectorAgainstPlayer, testing::ValuesIn(fixture::sample_files_under("")),
+                         [](const auto& info) { return fixture::sample_test_name(info.param); });
 
 // ---- the command ----
 
 TEST(InfoCommand, DescribesEverySharedSample) {
+    FLICPLAY_NEED_SAMPLES();
     const std::vector<std::string> files = fixture::files_under(fixture::shared_samples_dir());
     ASSERT_FALSE(files.empty());
     fixture::TempDir dir;  // no CHUNK.NFO: --info does not need it
@@ -404,6 +456,7 @@ TEST(InfoCommand, DescribesEverySharedSample) {
 // Python's JSON reader stands in for the scripts --json is for: it must
 // take every report and find in it the frames the inspector walked.
 TEST(InfoCommand, JsonIsValidForEverySharedSample) {
+    FLICPLAY_NEED_SAMPLES();
     if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
     fixture::TempDir dir;
     std::string reports, expected;

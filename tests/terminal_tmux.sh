@@ -77,6 +77,26 @@ frames() { local f=("$1"/[0-9]*.png); echo ${#f[@]}; }
 bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
 mtime() { date -r "$1" +%s.%N; }
 has_setting() { tr -s ' ;\n' '\n\n\n' <"$1" | grep -qx -- "$2"; }
+# What a key does shows within a few frames, but on a loaded machine a fixed
+# pause may end first: the checks that something happens poll for it, and
+# those that nothing happens start once the pane has settled.
+eventually() {   # eventually SECONDS COMMAND...: until COMMAND succeeds, polling
+  local i
+  for ((i = 0; i < $1 * 20; i++)); do "${@:2}" && return 0; sleep 0.05; done
+  return 1
+}
+settled() {   # settled COMMAND...: until COMMAND prints the same twice, 0.3 s apart (at most 15 s)
+  local a b i
+  a=$("$@")
+  for ((i = 0; i < 50; i++)); do sleep 0.3; b=$("$@"); [ "$a" = "$b" ] && return 0; a=$b; done
+  return 1
+}
+grows() {   # grows COMMAND...: COMMAND prints a larger number 0.2 s later
+  local a; a=$("$@"); sleep 0.2; [ "$("$@")" -gt "$a" ]
+}
+changes() {   # changes COMMAND...: COMMAND prints something else 0.2 s later
+  local a; a=$("$@"); sleep 0.2; [ "$("$@")" != "$a" ]
+}
 ended_with_0() { wait_for "$work/$1.rc" 10 && [ "$(cat "$work/$1.rc")" = 0 ]; }
 
 # --- the picture; Esc; the terminal handed back ------------------------------
@@ -100,10 +120,8 @@ check "main screen again" [ "$(flag alternate_on)" = 0 ]
 start paused "$demo" --display=terminal --overlay demo.flc 0
 wait_picture
 t pipe-pane -o -t "$session" "cat >>'$work/paused.log'"
-sleep 0.5; a=$(bytes "$work/paused.log"); sleep 0.5; b=$(bytes "$work/paused.log")
-check "playing: output flows" [ "$b" -gt "$a" ]
-note "playing: $((b - a)) bytes in 0.5 s"
-key p; sleep 0.5
+check "playing: output flows" eventually 10 grows bytes "$work/paused.log"
+key p; settled bytes "$work/paused.log"
 a=$(bytes "$work/paused.log"); sleep 1.5; b=$(bytes "$work/paused.log")
 check "paused: no output for 1.5 s" [ "$a" = "$b" ]
 note "paused: log $a -> $b bytes"
@@ -136,39 +154,40 @@ cp "$demo/CHUNK.NFO" "$work/static/"
 start static "$work/static" --display=terminal --frames="$work/static-frames" static.flc 0
 check "static picture shown" wait_picture
 t pipe-pane -o -t "$session" "cat >>'$work/static.log'"
-sleep 0.5
+settled bytes "$work/static.log"
 a=$(bytes "$work/static.log"); n=$(frames "$work/static-frames")
 sleep 1.5
 b=$(bytes "$work/static.log"); m=$(frames "$work/static-frames")
 check "static picture: frames go on" [ "$m" -gt "$n" ]
 check "static picture: no output for 1.5 s" [ "$a" = "$b" ]
 note "static: $((m - n)) frame ends, log $a -> $b bytes"
-key o; sleep 0.5   # the overlay changes the picture: the log is live
-check "static picture: the overlay is drawn" [ "$(bytes "$work/static.log")" -gt "$b" ]
+key o   # the overlay changes the picture: the log is live
+overlay_drawn() { [ "$(bytes "$work/static.log")" -gt "$b" ]; }
+check "static picture: the overlay is drawn" eventually 10 overlay_drawn
 key Escape
 check "static run: Esc ends it with status 0" ended_with_0 static
 
 # --- pause, step, resume ----------------------------------------------------
 dir="$work/controls-frames"
 start controls "$demo" --display=terminal --overlay --frames="$dir" demo.flc 0
-wait_picture; sleep 1
-a=$(overlay); sleep 0.5; b=$(overlay)
-check "playing: the picture moves" [ "$a" != "$b" ]
-key p; sleep 0.5
+wait_picture
+check "playing: the picture moves" eventually 10 changes overlay
+key p; settled pane; settled frames "$dir"
 a=$(pane); n=$(frames "$dir"); sleep 1.5; b=$(pane); m=$(frames "$dir")
 check "paused: picture and tick count hold" [ "$a" = "$b" ]
 check "paused: no frame ends" [ "$n" = "$m" ]
-key n; sleep 0.7
+key n
+stepped() { [ "$(frames "$dir")" -gt "$m" ]; }
+eventually 10 stepped; settled pane
 c=$(pane); n=$(frames "$dir"); sleep 1; d=$(pane)
 check "step: picture moves on" [ "$a" != "$c" ]
 check "step: exactly one frame end" [ "$n" = $((m + 1)) ]
 check "step: held again" [ "$c" = "$d" ]
 check "step: no frame end after it" [ "$(frames "$dir")" = "$n" ]
 note "frame ends: $m paused, $n after the step"
-key p; sleep 1
-e=$(overlay); n=$(frames "$dir"); sleep 0.5; f=$(overlay); m=$(frames "$dir")
-check "resumed: plays on" [ "$e" != "$f" ]
-check "resumed: frame ends go on" [ "$m" -gt "$n" ]
+key p
+check "resumed: plays on" eventually 10 changes overlay
+check "resumed: frame ends go on" eventually 10 grows frames "$dir"
 key Escape
 check "controls run: Esc ends it with status 0" ended_with_0 controls
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                                40,
                                0xFA00,
                                24,
-                               8}));
+                               8}),
+    [](const auto& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "mode_%02Xh", info.param.mode);
+        return std::string(name);
+    });
 
 // ---- clearing, and AL bit 7 ----
 
@@ -140,7 +146,9 @@ TEST(BiosModeSetClearing, Bit7KeepsDisplayMemoryAndIsReportedByFunction0Fh) {
             pc::machine().vga.planes[1][0x100] = 0xA5;
             pc::video_set_mode(uint8_t(c.mode | (keep ? 0x80 : 0)));
             EXPECT_EQ(vga().planes[0][0x100], keep ? 0x5A : c.cleared);
-            if (c.mode == 0x03) EXPECT_EQ(vga().planes[1][0x100], keep ? 0xA5 : 0x07);
+            if (c.mode == 0x03) {
+                EXPECT_EQ(vga().planes[1][0x100], keep ? 0xA5 : 0x07);
+            }
             EXPECT_EQ(bda8(0x49), c.mode) << "bit 7 is not part of the mode number";
             EXPECT_EQ(pc::video_get_mode().mode, c.mode | (keep ? 0x80 : 0));
         }

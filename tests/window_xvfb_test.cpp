@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,6 +36,17 @@ using fixture::WindowPixels;
 constexpr auto window_limit = 30s;
 
 void pause_for(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
+
+// Polls `condition` until it holds, at most `limit`: what a key does shows
+// within a few frames, but on a loaded machine a fixed pause may end first.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pause_for(20ms);
+    }
+}
 
 // One X server for the whole file; each test starts flicplay in a folder
 // with the demo and CHUNK.NFO.
@@ -66,6 +78,20 @@ protected:
         auto pixels = client_->pixels();
         EXPECT_TRUE(pixels.has_value());
         return pixels.value_or(WindowPixels{});
+    }
+
+    // The window's picture once it has stood still for 300 ms (the demo
+    // moves every tick while it plays).
+    WindowPixels settled_screen() {
+        WindowPixels before = screen();
+        EXPECT_TRUE(eventually([&] {
+            pause_for(300ms);
+            WindowPixels now = screen();
+            const bool same = now == before;
+            before = std::move(now);
+            return same;
+        })) << "the picture never held still";
+        return before;
     }
 
     size_t files_in(const std::string& folder) const {
@@ -128,10 +154,10 @@ TEST_P(HeldFrameOnXvfb, ScreenshotEqualsTheSnapshotOfThatFrame) {
     auto child = start({"--clock=virtual", "--scale=2", std::string("--aspect=") + GetParam().aspect,
                         "--keys=esc@1000000p", "--snapshot=held.png", "--hash=frames.md5", "demo.flc", "0"});
     client_->type(XK_p);
-    pause_for(300ms);
+    const WindowPixels paused = settled_screen();
     client_->type(XK_n);  // on to the next frame end, and held there
-    pause_for(700ms);
-    WindowPixels shown = screen();
+    EXPECT_TRUE(eventually([&] { return !(screen() == paused); })) << "the step moved nothing";
+    WindowPixels shown = settled_screen();
     client_->type(XK_Escape);
     client_->type(XK_p);  // on: the held keyboard poll finds the Esc
     ASSERT_TRUE(child->wait(window_limit));
@@ -188,31 +214,28 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsThroughTheProgramsOwnPath) {
 // on.
 TEST_F(WindowOnXvfb, PauseHoldsStepMovesOneFrameResumePlaysOn) {
     auto child = start({"--scale=1", "--overlay", "--frames=frames", "demo.flc", "0"});
-    pause_for(500ms);
+    ASSERT_TRUE(eventually([&] { return files_in("frames") > 0; }));
     WindowPixels a = screen();
-    pause_for(400ms);
-    EXPECT_FALSE(screen() == a) << "playing: the picture moves";
+    EXPECT_TRUE(eventually([&] { return !(screen() == a); })) << "playing: the picture moves";
 
     client_->type(XK_p);
-    pause_for(400ms);
-    WindowPixels held = screen();
+    WindowPixels held = settled_screen();
     size_t frames_held = files_in("frames");
     pause_for(1500ms);
     EXPECT_TRUE(screen() == held) << "paused: the picture and the overlay's tick count hold";
     EXPECT_EQ(files_in("frames"), frames_held);
 
     client_->type(XK_n);
-    pause_for(700ms);
-    WindowPixels stepped = screen();
-    EXPECT_FALSE(stepped == held) << "step: one frame on";
+    EXPECT_TRUE(eventually([&] { return files_in("frames") == frames_held + 1; })) << "step: one frame end";
+    EXPECT_TRUE(eventually([&] { return !(screen() == held); })) << "step: one frame on";
+    WindowPixels stepped = settled_screen();
     EXPECT_EQ(files_in("frames"), frames_held + 1);
     pause_for(1000ms);
     EXPECT_TRUE(screen() == stepped) << "step: held again";
     EXPECT_EQ(files_in("frames"), frames_held + 1);
 
     client_->type(XK_p);
-    pause_for(600ms);
-    EXPECT_GT(files_in("frames"), frames_held + 3) << "resumed: plays on";
+    EXPECT_TRUE(eventually([&] { return files_in("frames") > frames_held + 3; })) << "resumed: plays on";
     client_->type(XK_Escape);
     ASSERT_TRUE(child->wait(window_limit));
     EXPECT_EQ(child->exit_status(), 0) << child->err();
@@ -226,8 +249,17 @@ double modified_seconds(const fs::path& file) {
 // Double speed from the window's + key: a pass of the demo (220 frames of
 // one tick) takes half the wall time. Pass 1 plays at x1; + is pressed in
 // pass 2, so pass 3 plays at x2 throughout. Each is timed from the
-// --frames picture of its first frame end to that of its last.
+// --frames picture of its first frame end to that of its last, and pass 1
+// against a pass with no display, timed the same way: the window's waits
+// keep the file's own pace.
 TEST_F(WindowOnXvfb, DoubleSpeedHalvesAPassOfTheDemo) {
+    ChildSetup headless;
+    headless.dir = dir_.path();
+    headless.args = {"--display=none", "--quiet", "--frames=headless", "demo.flc", "1"};
+    Child reference(headless);
+    ASSERT_TRUE(reference.wait(60s));
+    ASSERT_EQ(reference.exit_status(), 0) << reference.err();
+
     auto child = start({"--scale=1", "--frames=frames", "demo.flc", "3"});
     ASSERT_TRUE(fixture::wait_for_file(dir_.file("frames/00230.png"), 60s));
     client_->type(XK_plus);
@@ -239,9 +271,12 @@ TEST_F(WindowOnXvfb, DoubleSpeedHalvesAPassOfTheDemo) {
         return modified_seconds(dir_.file(name));
     };
     const double pass_1 = at(220) - at(1), pass_3 = at(660) - at(441);
+    const double headless_pass =
+        modified_seconds(dir_.file("headless/00220.png")) - modified_seconds(dir_.file("headless/00001.png"));
     RecordProperty("pass_1_seconds", std::to_string(pass_1));
     RecordProperty("pass_3_seconds", std::to_string(pass_3));
-    EXPECT_NEAR(pass_1, 219 * 65536.0 / 1193182.0, 0.25);
+    RecordProperty("headless_pass_seconds", std::to_string(headless_pass));
+    EXPECT_NEAR(pass_1 / headless_pass, 1.0, 0.025) << "pass 1 " << pass_1 << " s, headless " << headless_pass << " s";
     EXPECT_NEAR(pass_3 / pass_1, 0.5, 0.025) << "pass 1 " << pass_1 << " s, pass 3 " << pass_3 << " s";
 }
 

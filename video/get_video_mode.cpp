@@ -6,15 +6,16 @@
 #include "video/get_video_mode.h"
 
 #include "pc/memory.h"
+#include "pc/port_numbers.h"
 #include "pc/ports.h"
 #include "pc/services.h"
 
 namespace {
 
-constexpr uint16_t sequencer_index = 0x3C4;
-constexpr uint16_t sequencer_data = 0x3C5;
-constexpr uint16_t crtc_index = 0x3D4;
-constexpr uint16_t crtc_data = 0x3D5;
+using pc::port::crtc_data;
+using pc::port::crtc_index;
+using pc::port::sequencer_data;
+using pc::port::sequencer_index;
 
 constexpr uint16_t bios_data_segment = 0x0040;
 constexpr uint16_t bios_page_size = 0x004C;

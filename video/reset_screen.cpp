@@ -18,9 +18,9 @@ constexpr uint16_t blank_cell = 0x0720;  // space, light grey on black
 }  // namespace
 
 int16_t reset_screen() {
-    if (video_state.bytes_per_row != 0) return 0;  // not a text mode
+    if (VideoState.bytes_per_row != 0) return 0;  // not a text mode
     pc::dos_display_string(clear_screen_sequence);
-    pc::CursorInfo cursor = pc::video_get_cursor(video_state.bios_page);
+    pc::CursorInfo cursor = pc::video_get_cursor(VideoState.bios_page);
     if (cursor.row == 0 && cursor.column == 0) return 0;
     erase_page();
     return 0;
@@ -29,8 +29,8 @@ int16_t reset_screen() {
 int16_t erase_page() {
     // Every mode erase_page is called in (0-3 and 7) is a text mode, and
     // all take the same fill.
-    const uint16_t segment = video_state.page_segment;
-    const uint16_t words = video_state.page_size / 2;
+    const uint16_t segment = VideoState.page_segment;
+    const uint16_t words = VideoState.page_size / 2;
     for (uint16_t i = 0; i < words; ++i) pc::write16(segment, uint16_t(i * 2), blank_cell);
     return 0;
 }

@@ -6,18 +6,19 @@
 
 #include "pc/check.h"
 #include "pc/memory.h"
+#include "pc/port_numbers.h"
 #include "pc/vga/pixel_run.h"
 #include "pc/ports.h"
 #include "video/mode_table.h"
 #include "video/video_state.h"
 
 uint8_t RowBuffer[row_buffer_size];
-RowWriterState RowWriter;
+RowWriterRecord RowWriter;
 
 namespace {
 
-constexpr uint16_t sequencer_index = 0x3C4;
-constexpr uint16_t sequencer_data = 0x3C5;
+using pc::port::sequencer_data;
+using pc::port::sequencer_index;
 constexpr uint8_t map_mask = 0x02;
 
 // The routines of one display class, chosen once per playback so that the
@@ -31,16 +32,17 @@ struct RowRoutines {
 
 void planar_locate(uint16_t y) {
     RowWriter.row_number = y;
-    RowWriter.row_address = uint16_t(uint32_t(y) * video_state.bytes_per_row);
+    RowWriter.row_address = uint16_t(uint32_t(y) * VideoState.bytes_per_row);
 }
 
 void planar_advance() {
-    RowWriter.row_address = uint16_t(RowWriter.row_address + video_state.bytes_per_row);
+    RowWriter.row_address = uint16_t(RowWriter.row_address + VideoState.bytes_per_row);
     RowWriter.row_number = uint16_t(RowWriter.row_number + 1);
 }
 
 // A pixel the VGA's CPU window does not take would be lost without a trace.
-bool inside_display_window(uint16_t segment, uint16_t offset) {
+// Only the model checks ask it: builds without them leave it unused.
+[[maybe_unused]] bool inside_display_window(uint16_t segment, uint16_t offset) {
     const pc::Vga& vga = pc::machine().vga;
     return pc::linear(segment, offset) - vga.window_base < vga.window_size;
 }
@@ -66,7 +68,7 @@ bool inside_display_window(uint16_t segment, uint16_t offset) {
 void planar_store(uint16_t x, uint16_t n) {
     if (n == 0 || !row_is_drawn()) return;
     FLICPLAY_METER_PIXELS(n);
-    const uint16_t segment = video_state.page_segment;
+    const uint16_t segment = VideoState.page_segment;
     uint16_t address = uint16_t(RowWriter.row_address + x / 4);
     pc::Machine& m = pc::machine();
     pc::out8(m, sequencer_index, map_mask);
@@ -122,38 +124,38 @@ void no_advance() {}
 void no_store(uint16_t, uint16_t) {}
 void no_finish() {}
 
-constexpr RowRoutines planar_256_routines{planar_locate, planar_advance, planar_store, planar_finish};
-constexpr RowRoutines no_routines{no_locate, no_advance, no_store, no_finish};
+constexpr RowRoutines Planar256Routines{planar_locate, planar_advance, planar_store, planar_finish};
+constexpr RowRoutines NoRoutines{no_locate, no_advance, no_store, no_finish};
 
-const RowRoutines* selected = &no_routines;
+const RowRoutines* SelectedRoutines = &NoRoutines;
 
 const RowRoutines& routines_of_current_mode() {
-    const uint8_t mode = video_state.mode;
+    const uint8_t mode = VideoState.mode;
     if (mode < mode_count && ModeTable[mode].display_class == DisplayClass::planar_256) {
-        return planar_256_routines;
+        return Planar256Routines;
     }
-    return no_routines;
+    return NoRoutines;
 }
 
 }  // namespace
 
-void select_row_writer() { selected = &routines_of_current_mode(); }
-void locate_row(uint16_t y) { selected->locate(y); }
-void advance_row() { selected->advance(); }
+void select_row_writer() { SelectedRoutines = &routines_of_current_mode(); }
+void locate_row(uint16_t y) { SelectedRoutines->locate(y); }
+void advance_row() { SelectedRoutines->advance(); }
 void store_pixels(uint16_t x, uint16_t n) {
     // A run longer than the RowBuffer would be taken from beyond its end.
     FLICPLAY_CHECK(n <= row_buffer_size);
-    selected->store(x, n);
+    SelectedRoutines->store(x, n);
 }
 void finish_row_output() { routines_of_current_mode().finish(); }
 
 bool row_is_drawn() {
     const int16_t row = int16_t(RowWriter.row_number);
-    return row >= 0 && row < video_state.screen_height;
+    return row >= 0 && row < VideoState.screen_height;
 }
 
 void reset_row_output() {
     std::memset(RowBuffer, 0, sizeof RowBuffer);
-    RowWriter = RowWriterState{};
-    selected = &no_routines;
+    RowWriter = RowWriterRecord{};
+    SelectedRoutines = &NoRoutines;
 }

@@ -4,13 +4,13 @@
 
 constexpr uint16_t row_buffer_size = 2048;
 
-struct RowWriterState {
+struct RowWriterRecord {
     uint16_t row_number;
     uint16_t row_address;
 };
 
 extern uint8_t RowBuffer[row_buffer_size];
-extern RowWriterState RowWriter;
+extern RowWriterRecord RowWriter;
 
 void select_row_writer();
 void locate_row(uint16_t y);

@@ -4,6 +4,7 @@
 #include "video/set_video_mode.h"
 
 #include "pc/memory.h"
+#include "pc/port_numbers.h"
 #include "pc/ports.h"
 #include "pc/services.h"
 #include "video/mode_table.h"
@@ -11,15 +12,15 @@
 
 namespace {
 
-constexpr uint16_t sequencer_index = 0x3C4;
-constexpr uint16_t crtc_index = 0x3D4;
-constexpr uint16_t crtc_data = 0x3D5;
-constexpr uint16_t graphics_index = 0x3CE;
-constexpr uint16_t misc_output = 0x3C2;
-constexpr uint16_t input_status_1 = 0x3DA;
-constexpr uint16_t dac_write_index = 0x3C8;
-constexpr uint16_t dac_data = 0x3C9;
-constexpr uint8_t vertical_retrace_bit = 0x08;
+using pc::port::crtc_data;
+using pc::port::crtc_index;
+using pc::port::dac_data;
+using pc::port::dac_write_index;
+using pc::port::graphics_index;
+using pc::port::input_status_1;
+using pc::port::misc_output;
+using pc::port::sequencer_index;
+using pc::port::vertical_retrace_bit;
 
 struct IndexValue {
     uint8_t index;
@@ -83,8 +84,8 @@ void wait_for_vertical_retrace() {
 int16_t set_video_mode(ModeNumber mode) {
     // Callers pass 0..29; a negative number is ignored like one above 29.
     if (mode > 29 || mode < 0) return 0;
-    video_state.bios_page = 0;
-    video_state.mode = uint8_t(mode);
+    VideoState.bios_page = 0;
+    VideoState.mode = uint8_t(mode);
     switch (ModeTable[uint8_t(mode)].setup) {
     case SetupPath::setup_planar: setup_planar(); break;
     case SetupPath::setup_bios: setup_bios(); break;
@@ -98,7 +99,7 @@ int16_t set_video_mode(ModeNumber mode) {
 }
 
 void setup_planar() {
-    const uint8_t mode = video_state.mode;
+    const uint8_t mode = VideoState.mode;
     pc::video_set_mode(0x13);
     write_sequencer(0x04, 0x06);  // chain-4 and odd/even off: four pixels per byte address
     if (mode == 22 || mode == 23) {
@@ -116,18 +117,18 @@ void setup_planar() {
 }
 
 void common_completion() {
-    AnimationBuffer.data = internal_buffer;
+    AnimationBuffer.data = InternalBuffer;
     AnimationBuffer.size = internal_buffer_size;
-    video_state.retrace_wait = 1;
-    const uint8_t mode = video_state.mode;
+    VideoState.retrace_wait = 1;
+    const uint8_t mode = VideoState.mode;
     const ModeRow& row = ModeTable[mode];
-    video_state.color_count = row.color_count;
-    video_state.bytes_per_row = row.bytes_per_row;
-    video_state.page_segment = row.page_segment;
-    video_state.page_size = row.page_size;
-    video_state.screen_height = row.screen_height;
+    VideoState.color_count = row.color_count;
+    VideoState.bytes_per_row = row.bytes_per_row;
+    VideoState.page_segment = row.page_segment;
+    VideoState.page_size = row.page_size;
+    VideoState.screen_height = row.screen_height;
 
-    if (video_state.color_count >= 256) load_dac_block(248, 8, FixedDacEntries);
+    if (VideoState.color_count >= 256) load_dac_block(248, 8, FixedDacEntries);
 
     const bool sixteen_colour_planar = (mode >= 13 && mode <= 18) || mode == 28 || mode == 29;
     if (!sixteen_colour_planar) return;
@@ -143,7 +144,7 @@ void common_completion() {
 }
 
 void load_dac_block(uint8_t first, uint16_t count, const uint8_t* entries) {
-    if (video_state.retrace_wait) wait_for_vertical_retrace();
+    if (VideoState.retrace_wait) wait_for_vertical_retrace();
     // Nothing may move the DAC index between the index write and the last
     // component.
     pc::disable_interrupts();

@@ -2,6 +2,7 @@
 // graphics modes (which no BIOS knows: the adapter is programmed directly)
 // and of the extended modes. Each is followed by the common completion.
 #include "pc/memory.h"
+#include "pc/port_numbers.h"
 #include "pc/ports.h"
 #include "pc/services.h"
 #include "video/set_video_mode.h"
@@ -9,9 +10,9 @@
 
 namespace {
 
-constexpr uint16_t mono_crtc_index = 0x3B4;
-constexpr uint16_t mono_mode_control = 0x3B8;
-constexpr uint16_t mono_config_switch = 0x3BF;
+using pc::port::mono_config_switch;
+using pc::port::mono_crtc_index;
+using pc::port::mono_mode_control;
 constexpr uint16_t mono_segment = 0xB000;
 
 constexpr uint16_t bios_data_segment = 0x0040;
@@ -46,12 +47,12 @@ constexpr uint8_t graphics_display_on_page_0 = 0x0A;
 
 void setup_bios() {
     // The system's mode numbers 0-19 of this path are the BIOS's own.
-    pc::video_set_mode(video_state.mode);
+    pc::video_set_mode(VideoState.mode);
 }
 
 void setup_bios_rom_font() {
     reset_graphics_font_vector();
-    pc::video_set_mode(video_state.mode);
+    pc::video_set_mode(VideoState.mode);
 }
 
 void setup_mono_graphics() {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-VideoState video_state;
-AnimationBufferRef AnimationBuffer;
-uint8_t internal_buffer[internal_buffer_size];
+VideoStateRecord VideoState;
+AnimationBufferRecord AnimationBuffer;
+uint8_t InternalBuffer[internal_buffer_size];
 
 void reset_video_state() {
-    video_state = VideoState{};
-    AnimationBuffer = AnimationBufferRef{nullptr, 0};
-    std::memset(internal_buffer, 0, sizeof internal_buffer);
+    VideoState = VideoStateRecord{};
+    AnimationBuffer = AnimationBufferRecord{nullptr, 0};
+    std::memset(InternalBuffer, 0, sizeof InternalBuffer);
 }

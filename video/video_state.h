@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-struct VideoState {
+struct VideoStateRecord {
     uint8_t mode;
     uint8_t bios_page;
     uint8_t retrace_wait;
@@ -14,16 +14,16 @@ struct VideoState {
 };
 
 // The player's input buffer, as the mode set leaves it.
-struct AnimationBufferRef {
+struct AnimationBufferRecord {
     uint8_t* data;
     uint16_t size;
 };
 
 constexpr uint16_t internal_buffer_size = 4096;
 
-extern VideoState video_state;
-extern AnimationBufferRef AnimationBuffer;
-extern uint8_t internal_buffer[internal_buffer_size];
+extern VideoStateRecord VideoState;
+extern AnimationBufferRecord AnimationBuffer;
+extern uint8_t InternalBuffer[internal_buffer_size];
 
 // Start-up values: every field 0, the buffer zero-filled and not yet pointed at.
 void reset_video_state();

@@ -12,29 +12,6 @@ namespace host {
 
 namespace {
 
-struct HostOption {
-    const char* name;
-    bool takes_value;
-};
-
-// Every long option the host knows; the splitter needs to know which ones
-// consume the next argument.
-constexpr HostOption host_options[] = {
-    {"--display", true},    {"--clock", true},    {"--clock-start", true},   {"--keys", true},
-    {"--trace", true},      {"--snapshot", true}, {"--snapshot-exit", true}, {"--frames", true},
-    {"--start-mode", true}, {"--console", true},  {"--quiet", false},        {"--help", false},
-    {"--version", false},   {"--record", true},   {"--scale", true},         {"--aspect", true},
-    {"--info", false},      {"--json", false},    {"--hash", true},          {"--hash-indices", false},
-    {"--speed", true},      {"--overlay", false},
-};
-
-bool takes_value(std::string_view option) {
-    for (const HostOption& o : host_options) {
-        if (option == o.name) return o.takes_value;
-    }
-    return false;
-}
-
 bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 // "03", "3", "13h", "0x13": a BIOS mode number, in hexadecimal.
@@ -74,64 +51,49 @@ const char* const footer =
     "mistake on the command line or an output that cannot be created; 3 when an output\n"
     "could not be completed; 130 when the run was aborted (129, 143 by SIGHUP, SIGTERM).";
 
-}  // namespace
-
-SplitArguments split_arguments(const std::vector<std::string>& args) {
-    SplitArguments out;
-    size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (!looks_like_option(arg)) break;
-        out.host.push_back(arg);
-        if (arg.find('=') == std::string::npos && takes_value(arg) && i + 1 < args.size()) {
-            out.host.push_back(args[++i]);
-        }
-    }
-    out.program.assign(args.begin() + std::ptrdiff_t(i), args.end());
-    return out;
-}
-
-ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
-    ParsedCommandLine result;
-    SplitArguments split = split_arguments(args);
-    Options& o = result.options;
-    o.program_args = split.program;
-
-    CLI::App app{description, "flicplay"};
-    app.formatter(std::make_shared<UsageFormatter>());
-    app.footer(footer);
-    app.set_help_flag();  // handled below, so that help is a result, not an exit
-
-    std::string display = "auto", clock = "real", console, start_mode, keys_text;
+// What the declarations write into while CLI11 parses: the Options the
+// host runs with, and the text of the values that are checked and
+// converted once parsing is done.
+struct DeclaredValues {
+    explicit DeclaredValues(Options& o) : options(o) {}
+    Options& options;
+    std::string display = "auto", clock = "real", console, start_mode, aspect = "crt";
     std::vector<std::string> key_lists;
     uint32_t clock_start = 0;
     bool help = false, version = false;
+    CLI::Option* clock_start_option = nullptr;
+};
 
-    app.add_option("--display", display, "none, auto, window or terminal (default auto)")
+// Every host option, declared once: what it fills in, its line in --help,
+// and, through option_takes_value, how the argument splitter treats it.
+void declare_options(CLI::App& app, DeclaredValues& v) {
+    Options& o = v.options;
+    app.description(description);
+    app.name("flicplay");
+    app.formatter(std::make_shared<UsageFormatter>());
+    app.footer(footer);
+    app.set_help_flag();  // declared below, so that help is a result, not an exit
+
+    app.add_option("--display", v.display, "none, auto, window or terminal (default auto)")
         ->check(CLI::IsMember({"none", "auto", "window", "terminal"}));
-    app.add_option("--clock", clock, "real (host time) or virtual (as fast as possible, reproducible)")
+    app.add_option("--clock", v.clock, "real (host time) or virtual (as fast as possible, reproducible)")
         ->check(CLI::IsMember({"real", "virtual"}));
-    auto* clock_start_option =
-        app.add_option("--clock-start", clock_start, "BIOS tick count at power-on (0 to 1800AFh in decimal)")
+    v.clock_start_option =
+        app.add_option("--clock-start", v.clock_start, "BIOS tick count at power-on (0 to 1800AFh in decimal)")
             ->check(CLI::Range(uint32_t(0), pc::ticks_per_day - 1));
-    app.add_option("--keys", key_lists, "keys to type, comma-separated (see below)")
+    app.add_option("--keys", v.key_lists, "keys to type, comma-separated (see below)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--trace", o.trace_path, "record what the program does on the PC to FILE");
     app.add_option("--snapshot", o.snapshot_path, "PNG of the picture at the last frame end (or at exit)");
     app.add_option("--snapshot-exit", o.snapshot_exit_path, "PNG of the picture at exit");
     app.add_option("--frames", o.frames_dir, "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
-    app.add_option("--start-mode", start_mode, "BIOS video mode at start, hexadecimal (default 03)");
-    app.add_option("--console", console, "DOS standard output on a terminal: ansi (default) or plain")
+    app.add_option("--start-mode", v.start_mode, "BIOS video mode at start, hexadecimal (default 03)");
+    app.add_option("--console", v.console, "DOS standard output on a terminal: ansi (default) or plain")
         ->check(CLI::IsMember({"ansi", "plain"}));
-    std::string aspect = "crt";
     app.add_option("--record", o.record_path, "GIF of the playback, each picture for as long as it was shown");
     app.add_option("--scale", o.scale, "window: screen pixels per picture pixel (default: the largest that fits)")
         ->check(CLI::Range(1, 64));
-    app.add_option("--aspect", aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
+    app.add_option("--aspect", v.aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
         ->check(CLI::IsMember({"crt", "square"}));
     app.add_option("--speed", o.speed, "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
         ->check(CLI::Range(host::min_speed, host::max_speed));
@@ -148,33 +110,80 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
         ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
-    app.add_flag("-h,--help", help, "show this help and exit")->disable_flag_override();
-    app.add_flag("--version", version, "show the version and exit")->disable_flag_override();
+    app.add_flag("-h,--help", v.help, "show this help and exit")->disable_flag_override();
+    app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
+}
+
+// `arg` names a declared option (by one of its names, without "=VALUE")
+// that needs a value. Unknown options take none; the parser reports them.
+bool option_takes_value(const CLI::App& app, const std::string& arg) {
+    const CLI::Option* option = app.get_option_no_throw(arg);
+    return option != nullptr && option->get_items_expected_min() > 0;
+}
+
+SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std::string>& args) {
+    SplitArguments out;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (!looks_like_option(arg)) break;
+        out.host.push_back(arg);
+        if (arg.find('=') == std::string::npos && option_takes_value(app, arg) && i + 1 < args.size()) {
+            out.host.push_back(args[++i]);
+        }
+    }
+    out.program.assign(args.begin() + std::ptrdiff_t(i), args.end());
+    return out;
+}
+
+}  // namespace
+
+SplitArguments split_arguments(const std::vector<std::string>& args) {
+    Options unused;
+    DeclaredValues values(unused);
+    CLI::App app;
+    declare_options(app, values);
+    return split_by_declarations(app, args);
+}
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+    ParsedCommandLine result;
+    Options& o = result.options;
+    DeclaredValues v(o);
+    CLI::App app;
+    declare_options(app, v);
+    SplitArguments split = split_by_declarations(app, args);
+    o.program_args = split.program;
 
     try {
         std::vector<std::string> reversed(split.host.rbegin(), split.host.rend());
         app.parse(reversed);
-        if (help) {
+        if (v.help) {
             result.action = ParsedCommandLine::Action::help;
             result.text = app.help();
             return result;
         }
-        if (version) {
+        if (v.version) {
             result.action = ParsedCommandLine::Action::version;
             return result;
         }
-        o.display = display == "none"       ? DisplayKind::none
-                    : display == "window"   ? DisplayKind::window
-                    : display == "terminal" ? DisplayKind::terminal
-                                            : DisplayKind::auto_select;
-        o.clock = clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
-        if (clock_start_option->count() > 0) o.clock_start_ticks = clock_start;
-        o.square_pixels = aspect == "square";
-        if (!console.empty()) o.console = console == "plain" ? ConsoleChoice::plain : ConsoleChoice::ansi;
-        if (!start_mode.empty() && !parse_hex_mode(start_mode, o.start_mode)) {
-            throw CLI::ValidationError("--start-mode", "\"" + start_mode + "\" is not a hexadecimal mode number 00-FF");
+        o.display = v.display == "none"       ? DisplayKind::none
+                    : v.display == "window"   ? DisplayKind::window
+                    : v.display == "terminal" ? DisplayKind::terminal
+                                              : DisplayKind::auto_select;
+        o.clock = v.clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
+        if (v.clock_start_option->count() > 0) o.clock_start_ticks = v.clock_start;
+        o.square_pixels = v.aspect == "square";
+        if (!v.console.empty()) o.console = v.console == "plain" ? ConsoleChoice::plain : ConsoleChoice::ansi;
+        if (!v.start_mode.empty() && !parse_hex_mode(v.start_mode, o.start_mode)) {
+            throw CLI::ValidationError("--start-mode",
+                                       "\"" + v.start_mode + "\" is not a hexadecimal mode number 00-FF");
         }
-        for (const std::string& list : key_lists) {
+        for (const std::string& list : v.key_lists) {
             auto keys = parse_key_list(list);
             o.keys.insert(o.keys.end(), keys.begin(), keys.end());
         }

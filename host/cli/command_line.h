@@ -16,8 +16,8 @@ struct SplitArguments {
 };
 
 // Splits at the first argument that is not an option, or after "--". An
-// option that takes a value consumes the next argument when it is written
-// without "=".
+// option that the parser declares with a value consumes the next argument
+// when it is written without "=".
 SplitArguments split_arguments(const std::vector<std::string>& args);
 
 struct ParsedCommandLine {

@@ -29,7 +29,7 @@ void add_ring_or_rest(const std::vector<uint8_t>& file, FlicReport& r) {
     if (in.bytes_left() >= frame_header_size) {
         const uint32_t size = in.dword();
         const uint16_t type = in.word();
-        if (type == FRAME_TYPE && size >= frame_header_size) {
+        if (type == frame_type && size >= frame_header_size) {
             warn(r, "ring_frame", rest,
                  "a frame at " + num(rest) + " (size " + num(size) + ") follows the " + num(frames_walked(r)) +
                      " frames the header counts: the player never reads it (a ring frame for looping "

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "flic/flic_format.h"
+#include "pc/clock/tick_clock.h"
 
 namespace host {
 
@@ -24,8 +25,8 @@ uint32_t header_long(const std::vector<uint8_t>& file, size_t at) {
 
 }  // namespace
 
-bool FlicHeaderFields::is_fli() const { return magic == FLI_MAGIC; }
-bool FlicHeaderFields::is_flc() const { return magic == FLC_MAGIC; }
+bool FlicHeaderFields::is_fli() const { return magic == fli_magic; }
+bool FlicHeaderFields::is_flc() const { return magic == flc_magic; }
 
 FlicHeaderFields read_header_fields(const std::vector<uint8_t>& file) {
     FlicHeaderFields h;
@@ -45,17 +46,9 @@ FlicHeaderFields read_header_fields(const std::vector<uint8_t>& file) {
     return h;
 }
 
-uint16_t ticks_per_frame(const FlicHeaderFields& header) {
-    if (header.is_fli()) return uint16_t(header.speed * 1429u / 5500u);
-    // Beyond 65535 ticks the player waits the longest it can count.
-    const uint32_t ticks = header.speed / 55u;
-    return ticks > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(ticks);
-}
-
 std::string ticks_as_milliseconds(uint32_t ticks) {
-    // Tenths of a millisecond, rounded: ticks * 65536 * 10000 / 1193182.
-    const uint64_t tenths =
-        (uint64_t(ticks) * pit_clocks_per_tick * 10000 + pit_clocks_per_second / 2) / pit_clocks_per_second;
+    // Tenths of a millisecond, rounded: a tick lasts 65536 PIT clocks of 1193182 Hz.
+    const uint64_t tenths = (uint64_t(ticks) * pc::pit_per_tick * 10000 + pc::pit_hz / 2) / pc::pit_hz;
     char text[32];
     std::snprintf(text, sizeof text, "%llu.%llu", (unsigned long long)(tenths / 10), (unsigned long long)(tenths % 10));
     return text;

@@ -1,7 +1,6 @@
 // The FLIC header fields as the player takes them from the first 128 bytes
-// of a file: bytes the file does not supply read as 0, the FLI speed is its
-// low 16 bits, and the frame time follows from the speed as the player
-// converts it. Also what the player never reads (size, depth, flags, the FLC
+// of a file: bytes the file does not supply read as 0 and the FLI speed is
+// its low 16 bits. Also what the player never reads (size, depth, flags, the FLC
 // frame offsets), for tools that describe a file.
 #pragma once
 #include <cstdint>
@@ -31,13 +30,6 @@ struct FlicHeaderFields {
 };
 
 FlicHeaderFields read_header_fields(const std::vector<uint8_t>& file);
-
-// BIOS timer ticks the player waits after each frame for this header.
-uint16_t ticks_per_frame(const FlicHeaderFields& header);
-
-// One timer tick lasts 65536 PIT clocks of 1193182 Hz.
-constexpr uint32_t pit_clocks_per_tick = 65536;
-constexpr uint32_t pit_clocks_per_second = 1193182;
 
 // `ticks` timer ticks in milliseconds, with one decimal ("54.9").
 std::string ticks_as_milliseconds(uint32_t ticks);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flic/flic_format.h"
+#include "flic/frame_time.h"
 #include "host/inspect/counted_noun.h"
 #include "host/inspect/decoder_reach.h"
 #include "host/inspect/flic_findings.h"
@@ -48,14 +49,14 @@ private:
         check_frame_position(frame);
         check_frame_extent(frame);
         int32_t frame_left = 0;
-        if (frame.type == PREFIX_TYPE) {
+        if (frame.type == prefix_type) {
             frame.prefix = true;
             walk_prefix(frame);
         } else {
             frame_left = int32_t(frame.size - frame_header_size);
             frame.chunk_count = in_.word();
             in_.skip(8);
-            if (frame.type != FRAME_TYPE) {
+            if (frame.type != frame_type) {
                 warn("unknown_frame_type", frame.offset,
                      "frame " + std::to_string(number) + " at " + at(frame.offset) + " has type " + hex16(frame.type) +
                          ", neither F1FAh nor F100h; the player walks it as a frame");
@@ -192,7 +193,7 @@ private:
 FlicReport inspect_flic(const std::vector<uint8_t>& file) {
     FlicReport report;
     report.header = read_header_fields(file);
-    report.ticks_per_frame = ticks_per_frame(report.header);
+    report.ticks_per_frame = ticks_for_speed(report.header.magic, report.header.speed);
     add_header_findings(report);
     if (report.header.is_flic()) {
         PassWalk(file, report).run();

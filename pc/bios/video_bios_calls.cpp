@@ -3,6 +3,7 @@
 // always hands back to the display (20h to 3C0h) when done.
 #include "pc/bios/video_bios.h"
 #include "pc/bios/video_bios_data.h"
+#include "pc/port_numbers.h"
 
 namespace pc {
 
@@ -11,8 +12,8 @@ namespace {
 uint32_t cursor_slot(uint8_t page) { return bda::cursor_positions + 2u * (page & 7); }
 
 void write_attribute(Vga& v, uint8_t index, uint8_t value) {
-    vga_write_port(v, 0x3C0, index);
-    vga_write_port(v, 0x3C0, value);
+    vga_write_port(v, port::attribute, index);
+    vga_write_port(v, port::attribute, value);
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ void bios_set_cursor(Machine& m, uint8_t page, uint8_t row, uint8_t column) {
     if ((page & 7) != bda::get8(m, bda::active_page)) return;
     auto location = uint16_t(bda::get16(m, bda::page_offset) / 2 + row * bda::get16(m, bda::columns) + column);
     Vga& v = m.vga;
-    uint16_t crtc = (v.misc_output & 1) ? 0x3D4 : 0x3B4;
+    uint16_t crtc = (v.misc_output & 1) ? port::crtc_index : port::mono_crtc_index;
     vga_write_port(v, crtc, 0x0E);
     vga_write_port(v, uint16_t(crtc + 1), uint8_t(location >> 8));
     vga_write_port(v, crtc, 0x0F);
@@ -53,17 +54,17 @@ void bios_set_palette_registers(Machine& m, const uint8_t* table17) {
     vga_read_input_status(v);
     for (uint8_t i = 0; i < 16; ++i) write_attribute(v, i, table17[i]);
     write_attribute(v, 0x11, table17[16]);
-    vga_write_port(v, 0x3C0, 0x20);
+    vga_write_port(v, port::attribute, 0x20);
 }
 
 void bios_toggle_blink(Machine& m, uint8_t bl) {
     if (bl > 1) return;
     Vga& v = m.vga;
     vga_read_input_status(v);
-    vga_write_port(v, 0x3C0, 0x10);
-    uint8_t mode = vga_read_port(v, 0x3C1);  // the flip-flop still waits for the data
-    vga_write_port(v, 0x3C0, uint8_t(bl ? (mode | 0x08) : (mode & ~0x08)));
-    vga_write_port(v, 0x3C0, 0x20);
+    vga_write_port(v, port::attribute, 0x10);
+    uint8_t mode = vga_read_port(v, port::attribute_read);  // the flip-flop still waits for the data
+    vga_write_port(v, port::attribute, uint8_t(bl ? (mode | 0x08) : (mode & ~0x08)));
+    vga_write_port(v, port::attribute, 0x20);
 }
 
 }  // namespace pc

@@ -11,6 +11,7 @@
 #include "pc/bios/video_bios_dac.h"
 #include "pc/bios/video_bios_data.h"
 #include "pc/bios/video_bios_modes.h"
+#include "pc/port_numbers.h"
 #include "pc/vga/vga_text_render.h"
 
 namespace pc {
@@ -27,13 +28,13 @@ void write_indexed(Vga& v, uint16_t index_port, uint8_t index, uint8_t value) {
     vga_write_port(v, uint16_t(index_port + 1), value);
 }
 
-uint16_t crtc_port(const Vga& v) { return (v.misc_output & 1) ? 0x3D4 : 0x3B4; }
+uint16_t crtc_port(const Vga& v) { return (v.misc_output & 1) ? port::crtc_index : port::mono_crtc_index; }
 
 void load_registers(Vga& v, const VgaModeParameters& p) {
-    write_indexed(v, 0x3C4, 0x00, 0x01);  // synchronous reset while the clocks change
-    vga_write_port(v, 0x3C2, p.misc_output);
-    for (uint8_t i = 0; i < 4; ++i) write_indexed(v, 0x3C4, uint8_t(i + 1), p.seq[i]);
-    write_indexed(v, 0x3C4, 0x00, 0x03);
+    write_indexed(v, port::sequencer_index, 0x00, 0x01);  // synchronous reset while the clocks change
+    vga_write_port(v, port::misc_output, p.misc_output);
+    for (uint8_t i = 0; i < 4; ++i) write_indexed(v, port::sequencer_index, uint8_t(i + 1), p.seq[i]);
+    write_indexed(v, port::sequencer_index, 0x00, 0x03);
 
     const uint16_t crtc = crtc_port(v);
     write_indexed(v, crtc, 0x11, 0x00);  // lift the protection of 00h-07h
@@ -41,21 +42,21 @@ void load_registers(Vga& v, const VgaModeParameters& p) {
 
     vga_read_input_status(v);  // attribute flip-flop to "index"
     for (uint8_t i = 0; i < p.ac.size(); ++i) {
-        vga_write_port(v, 0x3C0, i);
-        vga_write_port(v, 0x3C0, p.ac[i]);
+        vga_write_port(v, port::attribute, i);
+        vga_write_port(v, port::attribute, p.ac[i]);
     }
-    vga_write_port(v, 0x3C0, 0x14);
-    vga_write_port(v, 0x3C0, p.colour_select);
+    vga_write_port(v, port::attribute, 0x14);
+    vga_write_port(v, port::attribute, p.colour_select);
 
-    for (uint8_t i = 0; i < p.gc.size(); ++i) write_indexed(v, 0x3CE, i, p.gc[i]);
+    for (uint8_t i = 0; i < p.gc.size(); ++i) write_indexed(v, port::graphics_index, i, p.gc[i]);
 }
 
 void load_dac(Vga& v, DefaultDac kind) {
     const DacTable dac = default_dac(kind);
-    vga_write_port(v, 0x3C6, 0xFF);
-    vga_write_port(v, 0x3C8, 0x00);
+    vga_write_port(v, port::dac_mask, 0xFF);
+    vga_write_port(v, port::dac_write_index, 0x00);
     for (const auto& colour : dac) {
-        for (uint8_t component : colour) vga_write_port(v, 0x3C9, component);
+        for (uint8_t component : colour) vga_write_port(v, port::dac_data, component);
     }
 }
 
@@ -117,7 +118,7 @@ void bios_set_mode(Machine& m, uint8_t al) {
     if (!(al & no_clear_bit)) clear_memory(v, p->text);
     if (p->text) bios_load_text_font(m, p->char_height);  // plane 2 holds the shapes, kept or not
     record_bios_data(m, *p, al);
-    vga_write_port(v, 0x3C0, 0x20);  // palette address source: the display owns the palette
+    vga_write_port(v, port::attribute, 0x20);  // palette address source: the display owns the palette
     m.shown = Adapter::vga;
 }
 

@@ -7,9 +7,32 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/test_name.h"
+
 namespace fixture {
 
-std::string shared_samples_dir() { return FLICPLAY_SHARED_SAMPLES; }
+std::string shared_samples_dir() { return FLICPLAY_SAMPLES_DIR; }
+
+std::string samples_missing_reason() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(shared_samples_dir(), ec)) return "";
+    return "the shared samples are not at " + shared_samples_dir() + " (FLICPLAY_SAMPLES_DIR)";
+}
+
+bool running_in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+std::vector<std::string> sample_files_under(const std::string& subdir) {
+    if (!samples_missing_reason().empty()) return {""};
+    return files_under(subdir.empty() ? shared_samples_dir() : shared_samples_dir() + "/" + subdir);
+}
+
+std::string sample_test_name(const std::string& path) {
+    if (path.empty()) return "samples_missing";
+    return test_name(std::filesystem::relative(path, shared_samples_dir()).string());
+}
 
 flicw::Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

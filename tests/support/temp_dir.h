@@ -1,6 +1,7 @@
-// A scratch directory for one test, removed with everything in it when the
-// test ends, and a scoped change of the process's current directory (the
-// virtual PC's DOS finds relative names there).
+// A scratch directory for one test (or benchmark, or fuzzing session),
+// removed with everything in it when it goes, and a scoped change of the
+// process's current directory (the virtual PC's DOS finds relative names
+// there).
 #pragma once
 #include <filesystem>
 #include <string>
