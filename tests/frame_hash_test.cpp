@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/cli/command_line.h"
-#include "host/outputs/md5.h"
+#include "host/formats/md5.h"
 #include "pc/picture.h"
 #include "support/binary_run.h"
 #include "support/sample_files.h"

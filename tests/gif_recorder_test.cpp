@@ -12,8 +12,8 @@
 
 #include "host/cli/command_line.h"
 #include "host/outputs/gif_recorder.h"
-#include "host/outputs/gif_timeline.h"
-#include "host/outputs/gif_writer.h"
+#include "host/formats/gif_timeline.h"
+#include "host/formats/gif_writer.h"
 #include "pc/clock/tick_clock.h"
 #include "support/png_read.h"
 #include "support/sample_files.h"

@@ -13,7 +13,7 @@
 
 #include "host/cli/command_line.h"
 #include "host/outputs/frame_pictures_output.h"
-#include "host/outputs/png_writer.h"
+#include "host/formats/png_writer.h"
 #include "host/session/session_host.h"
 #include "pc/bios/keyboard.h"
 #include "pc/machine.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "host/outputs/frame_hash.h"
-#include "host/outputs/framemd5_layout.h"
+#include "host/formats/frame_hash.h"
+#include "host/formats/framemd5_layout.h"
 #include "host/outputs/output.h"
 #include "host/outputs/output_file.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/outputs/output_file.h"
-#include "host/outputs/png_writer.h"
+#include "host/formats/png_writer.h"
 
 namespace host {
 

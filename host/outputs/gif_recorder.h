@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include "host/outputs/gif_timeline.h"
-#include "host/outputs/gif_writer.h"
+#include "host/formats/gif_timeline.h"
+#include "host/formats/gif_writer.h"
 #include "host/outputs/output.h"
 #include "pc/picture.h"
 

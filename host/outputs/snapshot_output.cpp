@@ -1,7 +1,7 @@
 #include "host/outputs/snapshot_output.h"
 
 #include "host/outputs/output_file.h"
-#include "host/outputs/png_writer.h"
+#include "host/formats/png_writer.h"
 
 namespace host {
 

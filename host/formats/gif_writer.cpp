@@ -1,5 +1,5 @@
 #if FLICPLAY_HAVE_GIF
-#include "host/outputs/gif_writer.h"
+#include "host/formats/gif_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -178,7 +178,7 @@ void GifWriter::discard() {
 
 #if !FLICPLAY_HAVE_GIF
 // Built without giflib: a recording is refused when it is written.
-#include "host/outputs/gif_writer.h"
+#include "host/formats/gif_writer.h"
 
 namespace host {
 GifWriter::GifWriter(std::filesystem::path path) : file_(std::move(path)) {}

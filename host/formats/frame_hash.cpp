@@ -1,8 +1,8 @@
-#include "host/outputs/frame_hash.h"
+#include "host/formats/frame_hash.h"
 
 #include <algorithm>
 
-#include "host/outputs/md5.h"
+#include "host/formats/md5.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/outputs/md5.h"
+#include "host/formats/md5.h"
 
 #include <algorithm>
 #include <cmath>

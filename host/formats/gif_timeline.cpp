@@ -1,4 +1,4 @@
-#include "host/outputs/gif_timeline.h"
+#include "host/formats/gif_timeline.h"
 
 #include "pc/clock/tick_clock.h"
 

@@ -1,4 +1,4 @@
-#include "host/outputs/framemd5_layout.h"
+#include "host/formats/framemd5_layout.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "host/outputs/png_writer.h"
+#include "host/formats/png_writer.h"
 
 #include <cerrno>
 #include <csetjmp>
