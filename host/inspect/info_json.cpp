@@ -87,7 +87,9 @@ std::string info_json(const FlicReport& r, const std::string& file_name) {
         out += std::string(first ? "" : ", ") + json_string(code) + ": " + number(count);
         first = false;
     }
-    out += "}\n}\n";
+    out += "},\n  \"notes\": [";
+    for (size_t i = 0; i < r.notes.size(); ++i) out += std::string(i ? "," : "") + "\n    " + warning_json(r.notes[i]);
+    out += r.notes.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }
 

@@ -77,6 +77,7 @@ std::string info_text(const FlicReport& r, const std::string& file_name) {
     out += "pass        " + pass_line(r) + "\n";
     add_frames(out, r);
     add_warnings(out, r);
+    for (const Finding& n : r.notes) out += "note: " + n.text + "\n";
     return out;
 }
 
