@@ -1,6 +1,6 @@
 // --info for a reader and for scripts: the length and rate of a pass and
 // the counts by type that the summary gives, the summary against the full
-// listing.
+// listing, and several files in one command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,6 +231,52 @@ TEST(InfoCommandLine, ChunksGoesWithInfo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--chunks"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+}
+
+// ---- several files ----
+
+struct SeveralFiles : testing::Test {
+    SeveralFiles() {
+        dir.write("ONE.FLI", file_of(flicw::fli_magic, 5, 1).bytes());
+        dir.write("TWO.FLC", file_of(flicw::flc_magic, 110, 2).bytes());
+    }
+    fixture::TempDir dir;
+};
+
+TEST_F(SeveralFiles, TextReportsFollowOneAnotherInTheOrderGiven) {
+    const fixture::BinaryRun run = info(dir, "TWO.FLC ONE.FLI");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fixture::BinaryRun two = info(dir, "TWO.FLC"), one = info(dir, "ONE.FLI");
+    EXPECT_EQ(run.out, two.out + "\n" + one.out);
+}
+
+TEST_F(SeveralFiles, JsonIsAnArrayOfTheReportsAndOneFileStaysAnObject) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not available";
+    const fixture::BinaryRun several = info(dir, "--json TWO.FLC ONE.FLI");
+    ASSERT_EQ(several.status, 0) << several.err;
+    EXPECT_EQ(read_json(dir, several.out, "print([(r['file'], r['pass']['frames']) for r in d])"),
+              "[('TWO.FLC', 2), ('ONE.FLI', 1)]\n");
+    const fixture::BinaryRun one = info(dir, "--json ONE.FLI");
+    EXPECT_EQ(read_json(dir, one.out, "print(d['file'], d['pass']['frames'])"), "ONE.FLI 1\n");
+    // The array holds the single reports as they are.
+    EXPECT_NE(several.out.find(one.out.substr(0, one.out.size() - 1)), std::string::npos);
+}
+
+// A file that cannot be read does not hide the others: they are described,
+// it is named on standard error and, in JSON, stands in its place with the
+// reason, so that the array still follows the arguments; the status says
+// that something was missed.
+TEST_F(SeveralFiles, AFileThatCannotBeReadKeepsItsPlaceAndTheStatusIsTwo) {
+    const fixture::BinaryRun text = info(dir, "ONE.FLI MISSING.FLC TWO.FLC");
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.out, info(dir, "ONE.FLI").out + "\n" + info(dir, "TWO.FLC").out);
+    EXPECT_NE(text.err.find("MISSING.FLC"), std::string::npos) << text.err;
+
+    if (!have_python()) GTEST_SKIP() << "python3 is not available";
+    const fixture::BinaryRun json = info(dir, "--json ONE.FLI MISSING.FLC TWO.FLC");
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(read_json(dir, json.out, "print([(r['file'], 'error' in r, 'pass' in r) for r in d])"),
+              "[('ONE.FLI', False, True), ('MISSING.FLC', True, False), ('TWO.FLC', False, True)]\n");
 }
 
 }  // namespace

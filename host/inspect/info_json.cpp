@@ -140,4 +140,8 @@ std::string info_json(const FlicReport& r, const std::string& file_name) {
     return out;
 }
 
+std::string info_json_unreadable(const std::string& file_name, const std::string& error) {
+    return "{\"file\": " + json_string(file_name) + ", \"error\": " + json_string(error) + "}";
+}
+
 }  // namespace host

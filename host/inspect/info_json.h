@@ -11,6 +11,9 @@ namespace host {
 
 // One JSON object, without a line end after it.
 std::string info_json(const FlicReport& report, const std::string& file_name);
+// The object that stands for a file that could not be read, beside the
+// reports of the others.
+std::string info_json_unreadable(const std::string& file_name, const std::string& error);
 
 // `text` as a JSON string literal, quotes included. Bytes of 80h and above
 // pass unchanged (file names are taken to be UTF-8).
