@@ -233,6 +233,38 @@ TEST(InfoCommandLine, ChunksGoesWithInfo) {
     EXPECT_EQ(run.out, "");
 }
 
+// Scripts are written from the README: every key any report holds, on a
+// clean file, a real one and a broken one, must be described there.
+TEST(InfoJson, EveryKeyIsInTheReadme) {
+    FLICPLAY_NEED_SAMPLES();
+    if (!have_python()) GTEST_SKIP() << "python3 is not available";
+    fixture::TempDir dir;
+    const std::string samples = fixture::shared_samples_dir();
+    const fixture::BinaryRun run =
+        info(dir, "--json " + fixture::shell_quote(samples + "/real/pillow_2422.flc") + " " +
+                      fixture::shell_quote(samples + "/malformed/pillow_fli_oob/03r/03r00.fli") + " MISSING.FLC");
+    const std::string keys = read_json(dir, run.out, R"(
+keys = set()
+def walk(v, in_counts):
+    if isinstance(v, dict):
+        for k, x in v.items():
+            if not in_counts: keys.add(k)
+            walk(x, k == 'unlisted_warnings')
+    elif isinstance(v, list):
+        for x in v: walk(x, False)
+walk(d, False)
+print('\n'.join(sorted(keys))))");
+    const Bytes readme_bytes = fixture::read_file(std::string(FLICPLAY_TEST_DATA) + "/../../README.md");
+    const std::string readme(readme_bytes.begin(), readme_bytes.end());
+    const size_t from = readme.find("### JSON (`--json`)");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from) - from);
+    const std::vector<std::string> names = lines_of(keys);
+    EXPECT_GT(names.size(), 30u);
+    for (const std::string& key : names)
+        EXPECT_NE(section.find("`" + key + "`"), std::string::npos) << key << " is not in the README's JSON section";
+}
+
 // ---- several files ----
 
 struct SeveralFiles : testing::Test {
