@@ -8,12 +8,14 @@
 #include "host/inspect/flic_survey.h"
 #include "host/inspect/info_json.h"
 #include "host/inspect/info_text.h"
+#include "host/platform/checked_stdout.h"
 
 namespace host {
 
 namespace {
 
 constexpr int status_unreadable = 2;
+constexpr int status_not_written = 3;  // as an output of a run that could not be completed
 
 }  // namespace
 
@@ -31,8 +33,12 @@ int run_info_command(const std::vector<std::string>& program_args, bool json) {
     }
     const FlicReport report = inspect_flic(bytes);
     const std::string out = json ? info_json(report, path) : info_text(report, path);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    // A description cut off by a full disk or a closed pipe would pass
+    // for a whole one: it is a failure.
+    if (!write_stdout(out, error)) {
+        std::fprintf(stderr, "flicplay: %s\n", stdout_failure_line(error).c_str());
+        return status_not_written;
+    }
     return 0;
 }
 
