@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/outputs/output_file.h"
+
 extern char** environ;
 
 namespace fixture {
@@ -259,7 +261,7 @@ std::vector<std::string> temporary_files_in(const std::filesystem::path& dir) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.find(".tmp-") != std::string::npos) names.push_back(name);
+        if (name.rfind(host::temporary_prefix, 0) == 0) names.push_back(name);
     }
     return names;
 }

@@ -99,7 +99,7 @@ bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds 
 bool running_as_root();
 
 // The names in `dir` that are not finished output: temporary files of an
-// output being written (".tmp-" in the name).
+// output being written (host::temporary_prefix at the start of the name).
 std::vector<std::string> temporary_files_in(const std::filesystem::path& dir);
 
 }  // namespace fixture
