@@ -101,12 +101,13 @@ int run(const Options& o) {
         return status::usage;
     }
 
-    // Where the program's standard output goes: with --hash=- standard
-    // output is the list's, and the program's bytes (the screen clear after
-    // a text mode) would break its layout; else straight to standard
-    // output, held while a terminal display has the terminal.
+    // Where the program's standard output goes: when an output writes to
+    // standard output (--hash=-, --snapshot=-, ...) it is that output's,
+    // and the program's bytes (the screen clear after a text mode) would
+    // break it; else straight to standard output, held while a terminal
+    // display has the terminal.
     StdoutConsole program_output;
-    if (o.hash_path == "-") program_output.keep_off();
+    if (outputs.writes_standard_output()) program_output.keep_off();
     PosixFiles files;
     PosixTime time;
     const pc::Platform platform{&files, &time, &program_output};
