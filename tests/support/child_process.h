@@ -27,6 +27,10 @@ struct ChildSetup {
     // Standard input and output on a new pseudo-terminal, which becomes
     // the child's controlling terminal; its output is collected.
     bool terminal = false;
+    // Standard output opened from this path for appending, as a shell's
+    // ">>" does (a file that has lines already, /dev/full), in place of a
+    // file of its own; out() is then empty.
+    std::optional<std::filesystem::path> output_to;
     std::optional<uint64_t> file_size_limit;  // RLIMIT_FSIZE, in bytes
     // Only when the test runs as root: the child runs as nobody.
     bool as_nobody = false;
