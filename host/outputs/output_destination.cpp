@@ -21,14 +21,13 @@ fs::path folder_of(const fs::path& path) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-FileIdentity identity_from(const struct stat& st, const fs::path& path) {
+// A file that exists is known by its device and inode alone.
+FileIdentity identity_from(const struct stat& st) {
     FileIdentity id;
     id.exists = true;
     id.device = uint64_t(st.st_dev);
     id.inode = uint64_t(st.st_ino);
     id.regular = S_ISREG(st.st_mode);
-    std::error_code ec;
-    id.canonical = fs::weakly_canonical(fs::absolute(path, ec), ec).string();
     return id;
 }
 
@@ -80,17 +79,21 @@ bool FileIdentity::same_as(const FileIdentity& other) const {
 
 FileIdentity identity_of(const fs::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return identity_from(st, path);
+    if (::stat(path.c_str(), &st) == 0) return identity_from(st);
+    // Not there yet: the path with "." and ".." gone and the links of the
+    // part that exists resolved, without a separator at the end.
     FileIdentity id;
     std::error_code ec;
-    id.canonical = fs::weakly_canonical(fs::absolute(path, ec), ec).string();
+    fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (!canonical.has_filename() && canonical.has_parent_path()) canonical = canonical.parent_path();
+    id.canonical = canonical.string();
     return id;
 }
 
 FileIdentity standard_output_identity() {
     struct stat st {};
     if (::fstat(STDOUT_FILENO, &st) != 0) return {};
-    return identity_from(st, "/dev/stdout");
+    return identity_from(st);
 }
 
 Destination find_destination(const std::string& named) {
@@ -107,7 +110,7 @@ Destination find_destination(const std::string& named) {
     d.path = named;
     struct stat st {};
     if (::stat(d.path.c_str(), &st) == 0) {
-        d.file = identity_from(st, d.path);
+        d.file = identity_from(st);
         if (d.file.same_as(standard_output_identity())) {
             // /dev/stdout, or the file the shell sent standard output to:
             // written through descriptor 1, so that a file opened for
@@ -168,7 +171,7 @@ FolderDestination find_folder(const std::string& named) {
     }
     struct stat st {};
     if (::stat(f.path.c_str(), &st) == 0) {
-        f.identity = identity_from(st, f.path);
+        f.identity = identity_from(st);
         f.why = S_ISDIR(st.st_mode) ? folder_refusal(f.path) : "it is not a folder";
         return f;
     }

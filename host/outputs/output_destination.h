@@ -30,7 +30,7 @@ struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     bool regular = false;   // exists and is a regular file
-    std::string canonical;  // absolute, with the links of its existing part resolved
+    std::string canonical;  // when it does not exist: absolute, the links of its existing part resolved
 
     bool same_as(const FileIdentity& other) const;
 };
