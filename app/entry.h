@@ -7,6 +7,10 @@
 #include "pc/platform/platform.h"
 #include "pc/trace.h"
 
+// The file whose first word lets the program run, opened by this DOS name
+// from the current directory before anything else.
+inline constexpr char marker_file_name[] = "CHUNK.NFO";
+
 // The program's own main, as DOS starts it: args[0] is the program name,
 // then the arguments as the command line gave them. Ends through DOS 4Ch.
 [[noreturn]] void program_main(const std::vector<std::string>& args);

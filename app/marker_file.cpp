@@ -1,6 +1,7 @@
 // The marker file as the C runtime's text streams present a DOS file.
 #include "app/entry_steps.h"
 
+#include "app/entry.h"
 #include "pc/services.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr uint8_t end_of_text = 0x1A;
 
 bool open_marker_file(MarkerFile& file) {
     file = MarkerFile{};
-    pc::DosResult r = pc::dos_open_file("CHUNK.NFO", access_read_only);
+    pc::DosResult r = pc::dos_open_file(marker_file_name, access_read_only);
     if (r.carry) return false;
     file.handle = r.ax;
     return true;

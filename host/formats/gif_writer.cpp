@@ -54,7 +54,10 @@ constexpr uint16_t longest_delay = 0xFFFF;
 
 }  // namespace
 
-GifWriter::GifWriter(std::filesystem::path path) : file_(std::move(path)) {}
+GifWriter::GifWriter(std::filesystem::path path)
+    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}) {}
+
+GifWriter::GifWriter(OutputTarget target) : file_(std::move(target)) {}
 
 GifWriter::~GifWriter() {
     if (gif_) EGifCloseFile(gif_, nullptr);
@@ -65,9 +68,12 @@ void GifWriter::fail(const std::string& what) {
 }
 
 bool GifWriter::start(const pc::Picture& picture) {
-    int fd = ::open(file_.temp_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string error;
+    const int door = file_.open(error);
+    // giflib closes the descriptor it is given; the door keeps its own.
+    const int fd = door < 0 ? -1 : ::dup(door);
     if (fd < 0) {
-        fail(std::strerror(errno));
+        fail(door < 0 ? error : std::strerror(errno));
         return false;
     }
     int err = 0;
@@ -181,7 +187,9 @@ void GifWriter::discard() {
 #include "host/formats/gif_writer.h"
 
 namespace host {
-GifWriter::GifWriter(std::filesystem::path path) : file_(std::move(path)) {}
+GifWriter::GifWriter(std::filesystem::path path)
+    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}) {}
+GifWriter::GifWriter(OutputTarget target) : file_(std::move(target)) {}
 GifWriter::~GifWriter() = default;
 bool GifWriter::add(const pc::Picture&, uint64_t) { return false; }
 bool GifWriter::finish(std::string& error) {

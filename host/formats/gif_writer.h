@@ -18,9 +18,17 @@ namespace host {
 class GifWriter {
 public:
     explicit GifWriter(std::filesystem::path path);
+    // Through the output file door of `target` (a path, "-", a device).
+    explicit GifWriter(OutputTarget target);
     ~GifWriter();  // an unfinished file is removed
+
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
+
+    const OutputTarget& target() const { return file_.target(); }
+    // Checks the file can be written before anything is recorded; false
+    // with `problem` set to the line for stderr.
+    bool prepare(std::string& problem) { return file_.prepare(problem); }
 
     // Adds `picture`, shown for `delay_cs` centiseconds. The first picture
     // sets the size of the screen. False once anything failed.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <unistd.h>
 
 #include "host/outputs/output_file.h"
 
@@ -59,32 +60,47 @@ bool encode(std::FILE* file, const pc::Picture& picture, PngFailure& failure) {
 
 }  // namespace
 
-bool write_png(const std::filesystem::path& path, const pc::Picture& picture, std::string& error) {
+bool write_png_to(int fd, const pc::Picture& picture, std::string& error) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
         error = "the picture is empty";
         return false;
     }
-    OutputFile out(path);
-    std::FILE* file = std::fopen(out.temp_path().c_str(), "wb");
+    // A stream of its own over a copy of the descriptor: closing it leaves
+    // the caller's open.
+    const int copy = ::dup(fd);
+    std::FILE* file = copy < 0 ? nullptr : ::fdopen(copy, "wb");
     if (!file) {
         error = std::strerror(errno);
+        if (copy >= 0) ::close(copy);
         return false;
     }
     PngFailure failure;
+    errno = 0;
     bool encoded = encode(file, picture, failure);
+    const int encode_errno = errno;
+    const bool write_failed = std::ferror(file);
     bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     int flush_errno = errno;
     bool closed = std::fclose(file) == 0;
     if (!encoded) {
-        error = failure.message;
+        // libpng names a failed write only "Write Error"; the system says why.
+        error = write_failed && encode_errno ? std::strerror(encode_errno) : failure.message;
         return false;
     }
     if (!flushed || !closed) {
         error = std::strerror(flush_errno ? flush_errno : errno);
         return false;
     }
-    return out.commit(error);
+    return true;
+}
+
+bool write_png(const std::filesystem::path& path, const pc::Picture& picture, std::string& error) {
+    OutputFile out(OutputTarget{"", path.string(), OutputTarget::Kind::file, "PNG"});
+    const int fd = out.open(error);
+    if (fd >= 0 && write_png_to(fd, picture, error) && out.commit(error)) return true;
+    out.discard();
+    return false;
 }
 
 }  // namespace host

@@ -8,17 +8,23 @@
 #include "host/inspect/flic_survey.h"
 #include "host/inspect/info_json.h"
 #include "host/inspect/info_text.h"
+#include "host/platform/checked_stdout.h"
 
 namespace host {
 
 namespace {
 
 constexpr int status_unreadable = 2;
+constexpr int status_not_written = 3;  // as an output of a run that could not be completed
 
-// Every byte of the reports goes through here.
+// Every byte of the reports goes through here. A description cut off by a
+// full disk or a closed pipe would pass for a whole one: the first failed
+// write is kept, said once, and ends the command with status 3.
+std::string print_failure;
+
 void print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::string error;
+    if (print_failure.empty() && !write_stdout(text, error)) print_failure = error.empty() ? "write error" : error;
 }
 
 // The report on one file, or the error object of --json when it cannot be
@@ -50,6 +56,7 @@ int run_info_command(const std::vector<std::string>& files, InfoRequest request)
     // One file gives one object, as scripts that read a single report
     // expect; several give an array, so that the output stays one document.
     const bool array = request.json && files.size() > 1;
+    print_failure.clear();
     int status = 0;
     bool first = true;
     if (array) print("[\n");
@@ -62,6 +69,10 @@ int run_info_command(const std::vector<std::string>& files, InfoRequest request)
         first = false;
     }
     if (array) print("\n]\n");
+    if (!print_failure.empty()) {
+        std::fprintf(stderr, "flicplay: %s\n", stdout_failure_line(print_failure).c_str());
+        return status_not_written;
+    }
     return status;
 }
 

@@ -4,14 +4,12 @@
 // its header, clipped to the playback picture.
 #pragma once
 #include <cstdint>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 #include "host/formats/frame_hash.h"
 #include "host/formats/framemd5_layout.h"
 #include "host/outputs/output.h"
-#include "host/outputs/output_file.h"
+#include "host/outputs/text_output.h"
 
 namespace host {
 
@@ -23,13 +21,12 @@ public:
     FrameHashOutput(const FrameHashOutput&) = delete;
     FrameHashOutput& operator=(const FrameHashOutput&) = delete;
 
-    std::string path() const override { return path_; }
-    // A list on standard output is no file left unwritten.
-    bool lost_when_discarded() const override { return !to_stdout_; }
+    std::string path() const override { return text_.file().name(); }
+    // A list on standard output (or a device) is no file left unwritten.
+    bool lost_when_discarded() const override { return !text_.file().direct(); }
     Wants wants() const override { return {true, false}; }
+    std::vector<OutputTarget> targets() const override { return {text_.file().target()}; }
     // Opens FILE (or takes standard output) and writes the list's header.
-    // Before the display: with "-" it keeps the program's own bytes off
-    // standard output.
     bool prepare(std::string& problem) override;
 
     void frame_end(const FrameEnd& frame) override;
@@ -42,18 +39,10 @@ public:
     uint64_t frames() const { return frames_; }
 
 private:
-    void write(const std::string& text);
-
-    std::string path_;
     std::vector<std::string> program_args_;
-    bool to_stdout_ = false;
-    bool stdout_held_ = false;  // standard output is a terminal: written at the end
-    std::optional<OutputFile> file_;
-    std::ofstream stream_;
-    std::string pending_;  // held for a terminal
+    TextOutput text_;
     FrameArea area_;
     uint64_t frames_ = 0;
-    bool failed_ = false;
     bool finished_ = false;
 };
 

@@ -16,6 +16,7 @@ public:
     std::string path() const override { return dir_.string(); }
     bool lost_when_discarded() const override { return false; }
     Wants wants() const override { return {true, false}; }
+    std::vector<OutputTarget> targets() const override;
     bool prepare(std::string& problem) override;
     void frame_end(const FrameEnd& frame) override;
     // Fails when a frame could not be written during the run.
@@ -33,5 +34,7 @@ private:
 
 // "00001.png": the name of the `number`-th frame picture.
 std::string frame_file_name(uint32_t number);
+// Whether `name` is the name of a frame picture, of any number.
+bool is_frame_file_name(const std::string& name);
 
 }  // namespace host

@@ -1,15 +1,6 @@
 #include "host/outputs/gif_recorder.h"
 
-#include "host/outputs/output_file.h"
-
 namespace host {
-
-bool GifRecorder::prepare(std::string& problem) {
-    std::string error;
-    if (can_create_file(path_, error)) return true;
-    problem = "cannot create " + path_ + ": " + error;
-    return false;
-}
 
 void GifRecorder::close_picture(uint64_t end_pit) {
     // A picture too brief for a centisecond is never seen in the GIF; the

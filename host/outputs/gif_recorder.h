@@ -16,12 +16,15 @@ namespace host {
 
 class GifRecorder final : public Output {
 public:
-    explicit GifRecorder(std::filesystem::path path) : path_(path.string()), writer_(std::move(path)) {}
+    explicit GifRecorder(std::filesystem::path path)
+        : path_(path == "-" ? "standard output" : path.string()),
+          writer_(OutputTarget{"--record", path.string(), OutputTarget::Kind::file, "GIF"}) {}
 
     std::string path() const override { return path_; }
     Wants wants() const override { return {true, false}; }
+    std::vector<OutputTarget> targets() const override { return {writer_.target()}; }
     // The file is made at the first picture; here it is only probed.
-    bool prepare(std::string& problem) override;
+    bool prepare(std::string& problem) override { return writer_.prepare(problem); }
 
     // A frame end, its picture on the screen.
     void frame_end(const FrameEnd& frame) override;

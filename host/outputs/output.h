@@ -3,6 +3,8 @@
 // stderr (the progress). The session drives every output through the same
 // calls, in this order:
 //
+//   targets()       what it will write, checked by the list with every
+//                   other output's before anything is prepared
 //   prepare()       once, before the PC starts and before a display opens
 //   begin()         once, as the PC is about to start
 //   frame_end()     at every frame end (the player's keyboard-status poll)
@@ -16,6 +18,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+#include "host/outputs/output_target.h"
 #include "pc/picture.h"
 
 namespace pc {
@@ -58,6 +62,8 @@ public:
     virtual bool lost_when_discarded() const { return true; }
     // Read once, when the output joins the session's list.
     virtual Wants wants() const { return {}; }
+    // The files and folders it will write; none for what writes no file.
+    virtual std::vector<OutputTarget> targets() const { return {}; }
 
     // Makes the output ready before the PC starts, so that a long run is
     // not wasted on a file that could never be written: a file written

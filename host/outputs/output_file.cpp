@@ -1,41 +1,155 @@
 #include "host/outputs/output_file.h"
 
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 namespace host {
 
 namespace {
 
-std::filesystem::path temp_name_for(const std::filesystem::path& final_path) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path name = final_path;
-    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return name;
+constexpr int temporary_attempts = 100;
+
+// Six letters or digits: 62^6 names, so that a clash with another
+// writer's temporary file is retried, never met twice in a row.
+std::string random_suffix() {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = letters[pick(generator)];
+    return suffix;
 }
 
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-    std::filesystem::path folder = path.parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
+bool close_checked(int fd, std::string& error) {
+    if (::close(fd) == 0 || errno == EINTR) return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path final_path)
-    : final_(std::move(final_path)), temp_(temp_name_for(final_)) {}
+OutputFile::OutputFile(OutputTarget target) : target_(std::move(target)) {}
 
 OutputFile::~OutputFile() {
     if (!done_) discard();
 }
 
+std::string OutputFile::name() const { return target_.path == "-" ? "standard output" : target_.path; }
+
+bool OutputFile::direct() const {
+    if (!prepared_) return target_.path == "-";
+    return destination_.kind == Destination::Kind::standard_output || destination_.kind == Destination::Kind::device;
+}
+
+bool OutputFile::refuse(std::string why, std::string& problem) {
+    why_ = std::move(why);
+    problem = cannot_write_line(target_, why_);
+    return false;
+}
+
+bool OutputFile::prepare(std::string& problem) {
+    if (prepared_) return true;
+    destination_ = find_destination(target_.path);
+    if (!destination_.why.empty()) return refuse(destination_.why, problem);
+    std::string error;
+    switch (destination_.kind) {
+    case Destination::Kind::standard_output: terminal_ = ::isatty(STDOUT_FILENO); break;
+    case Destination::Kind::device:
+        fd_ = ::open(destination_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return refuse(reason_for(errno), problem);
+        terminal_ = ::isatty(fd_);
+        break;
+    case Destination::Kind::new_file:
+    case Destination::Kind::replaced_file:
+        if (!make_temporary(error)) return refuse(error, problem);
+        ::close(fd_);
+        ::unlink(temp_.c_str());
+        fd_ = -1;
+        temp_.clear();
+        break;
+    }
+    if (terminal_ && target_.binary_format) {
+        // Binary bytes would garble the terminal and leave it in any mode;
+        // no one wants them there, as compressors and image tools agree.
+        why_ = std::string("refusing to write a ") + target_.binary_format + " to a terminal";
+        problem = why_ + " (" + target_.option + "=" + target_.path + ")";
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    prepared_ = true;
+    return true;
+}
+
+bool OutputFile::make_temporary(std::string& error) {
+    const std::filesystem::path folder = destination_.path.parent_path();
+    for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
+        std::filesystem::path name = folder / (std::string(temporary_prefix) + random_suffix());
+        // 0666 as any new file: the umask decides, as for the final name.
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temp_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    error = reason_for(errno);
+    return false;
+}
+
+int OutputFile::open(std::string& error) {
+    if (done_) {
+        error = "already given up";
+        return -1;
+    }
+    if (!prepared_) {
+        std::string problem;
+        if (!prepare(problem)) {
+            error = why_;
+            return -1;
+        }
+    }
+    if (destination_.kind == Destination::Kind::standard_output) {
+        // What stdio holds for standard output goes first.
+        std::fflush(stdout);
+        return STDOUT_FILENO;
+    }
+    if (fd_ < 0 && !make_temporary(error)) return -1;
+    return fd_;
+}
+
 bool OutputFile::commit(std::string& error) {
-    std::error_code ec;
-    std::filesystem::rename(temp_, final_, ec);
-    if (ec) {
-        error = ec.message();
+    if (done_) return true;
+    std::string problem;
+    if (!prepare(problem)) {
+        error = why_;
+        discard();
+        return false;
+    }
+    switch (destination_.kind) {
+    case Destination::Kind::standard_output: done_ = true; return true;
+    case Destination::Kind::device: {
+        done_ = true;
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || close_checked(fd, error);
+    }
+    case Destination::Kind::new_file:
+    case Destination::Kind::replaced_file: break;
+    }
+    // A file with nothing written is still made: an empty list is a list.
+    if (fd_ < 0 && open(error) < 0) {
+        discard();
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (!close_checked(fd, error) || ::rename(temp_.c_str(), destination_.path.c_str()) != 0) {
+        if (error.empty()) error = std::strerror(errno);
         discard();
         return false;
     }
@@ -44,34 +158,11 @@ bool OutputFile::commit(std::string& error) {
 }
 
 void OutputFile::discard() {
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
     done_ = true;
-}
-
-bool can_create_file(const std::filesystem::path& path, std::string& error) {
-    std::error_code ec;
-    if (path.empty()) {
-        error = "empty file name";
-        return false;
-    }
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "is a directory";
-        return false;
-    }
-    // Creating and removing a probe file is the one test that covers
-    // permissions, read-only mounts and missing folders alike.
-    std::filesystem::path probe = temp_name_for(path);
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        int err = errno;
-        error = std::strerror(err);
-        if (err == ENOENT && !std::filesystem::is_directory(folder_of(path), ec)) error = "no such directory";
-        return false;
-    }
-    ::close(fd);
-    std::filesystem::remove(probe, ec);
-    return true;
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "host/outputs/output.h"
+#include "host/outputs/output_checks.h"
 
 namespace host {
 
@@ -16,11 +17,18 @@ class OutputList {
 public:
     void add(std::unique_ptr<Output> output);
     bool empty() const { return outputs_.empty(); }
+    // The files the run reads, which no output may write over.
+    void protect(std::vector<RunInput> inputs) { inputs_ = std::move(inputs); }
 
-    // Prepares every output in order. At the first that cannot be, false
-    // with `problem` set; every output is then discarded again, so that a
-    // refused run leaves nothing behind.
+    // Checks every output's targets together (output_checks.h), makes the
+    // folders they need, then prepares every output in order. At the first
+    // problem, false with `problem` set; every output is then discarded
+    // and the folders made are removed again, so that a refused run leaves
+    // nothing behind.
     bool prepare(std::string& problem);
+    // Once prepared: an output writes to standard output, which then
+    // carries nothing else.
+    bool writes_standard_output() const { return standard_output_; }
     void begin(const RunStart& run);
 
     // Whether any output needs the picture at frame ends / at exit.
@@ -43,8 +51,14 @@ public:
     std::string not_written() const;
 
 private:
+    bool make_folders(const CheckedTargets& checked, std::string& problem);
+    void remove_made_folders();
+
     std::vector<std::unique_ptr<Output>> outputs_;
     Output::Wants wants_;
+    std::vector<RunInput> inputs_;
+    std::vector<std::filesystem::path> made_folders_;  // outermost first
+    bool standard_output_ = false;
 };
 
 // The outputs `options` ask for, in the order they are checked, finished

@@ -7,24 +7,29 @@
 #include <optional>
 #include <string>
 #include "host/outputs/output.h"
+#include "host/outputs/output_file.h"
 
 namespace host {
 
 class SnapshotOutput final : public Output {
 public:
     enum Moment { last_frame_end, at_exit };
-    SnapshotOutput(std::string path, Moment moment) : path_(std::move(path)), moment_(moment) {}
+    SnapshotOutput(std::string path, Moment moment)
+        : file_(OutputTarget{moment == at_exit ? "--snapshot-exit" : "--snapshot", std::move(path),
+                             OutputTarget::Kind::file, "PNG"}),
+          moment_(moment) {}
 
-    std::string path() const override { return path_; }
+    std::string path() const override { return file_.name(); }
     Wants wants() const override { return {moment_ == last_frame_end, true}; }
-    bool prepare(std::string& problem) override;
+    std::vector<OutputTarget> targets() const override { return {file_.target()}; }
+    bool prepare(std::string& problem) override { return file_.prepare(problem); }
     void frame_end(const FrameEnd& frame) override;
     void exit_picture(const pc::Picture& picture) override { exit_picture_ = picture; }
     bool finish(std::string& failure) override;
-    void discard() override {}  // nothing is written before finish()
+    void discard() override { file_.discard(); }  // nothing is written before finish()
 
 private:
-    std::string path_;
+    OutputFile file_;
     Moment moment_;
     std::optional<pc::Picture> last_frame_;
     std::optional<pc::Picture> exit_picture_;

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
-namespace host {
+#include "host/platform/checked_stdout.h"
 
-namespace {
+namespace host {
 
 // Flushed at once: DOS standard output is unbuffered as far as the program
 // can tell, and the host's own lines on standard output keep their order.
-void to_stdout(const char* bytes, size_t count) {
-    std::fwrite(bytes, 1, count, stdout);
-    std::fflush(stdout);
+// The program is not told of a failure (DOS function 09h reports none);
+// the run is, at its end.
+void StdoutConsole::to_stdout(const char* bytes, size_t count) {
+    std::string error;
+    if (!write_stdout(std::string_view(bytes, count), error) && error_.empty()) error_ = error;
 }
-
-}  // namespace
 
 void StdoutConsole::write(const char* bytes, size_t count) {
     if (kept_off_) return;
@@ -31,7 +31,8 @@ void StdoutConsole::keep_off() {
 
 void StdoutConsole::hold() {
     // What the host wrote before is on its way first.
-    std::fflush(stdout);
+    std::string error;
+    if (!flush_stdout(error) && error_.empty()) error_ = error;
     held_ = true;
 }
 

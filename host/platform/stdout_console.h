@@ -25,10 +25,17 @@ public:
     // terminal is still taken.
     const std::string& waiting() const { return waiting_; }
 
+    // Why the program's bytes did not all reach standard output (a full
+    // device, a closed pipe); empty when they did.
+    const std::string& failure() const { return error_; }
+
 private:
+    void to_stdout(const char* bytes, size_t count);
+
     bool kept_off_ = false;
     bool held_ = false;
     std::string waiting_;
+    std::string error_;  // the first failed write's reason
 };
 
 }  // namespace host

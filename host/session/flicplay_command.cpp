@@ -19,6 +19,7 @@
 #include "host/cli/startup_command_line.h"
 #include "host/platform/posix_files.h"
 #include "host/platform/posix_platform.h"
+#include "host/platform/checked_stdout.h"
 #include "host/platform/posix_time.h"
 #include "host/platform/stdout_console.h"
 
@@ -59,6 +60,15 @@ std::string abort_reason(int signal) {
     }
 }
 
+// --help and --version: their text is all they give, so a text that did
+// not get out is a failure.
+int write_or_fail(const std::string& text) {
+    std::string error;
+    if (write_stdout(text, error)) return 0;
+    say(stdout_failure_line(error));
+    return status::output;
+}
+
 pc::ConsoleKind console_kind(const Options& o) {
     if (!::isatty(STDOUT_FILENO)) return pc::ConsoleKind::redirected;
     return o.console == ConsoleChoice::plain ? pc::ConsoleKind::plain : pc::ConsoleKind::ansi;
@@ -91,12 +101,13 @@ int run(const Options& o) {
         return status::usage;
     }
 
-    // Where the program's standard output goes: with --hash=- standard
-    // output is the list's, and the program's bytes (the screen clear after
-    // a text mode) would break its layout; else straight to standard
-    // output, held while a terminal display has the terminal.
+    // Where the program's standard output goes: when an output writes to
+    // standard output (--hash=-, --snapshot=-, ...) it is that output's,
+    // and the program's bytes (the screen clear after a text mode) would
+    // break it; else straight to standard output, held while a terminal
+    // display has the terminal.
     StdoutConsole program_output;
-    if (o.hash_path == "-") program_output.keep_off();
+    if (outputs.writes_standard_output()) program_output.keep_off();
     PosixFiles files;
     PosixTime time;
     const pc::Platform platform{&files, &time, &program_output};
@@ -129,7 +140,8 @@ int run(const Options& o) {
     }
     // The terminal or window goes back before a list on standard output.
     display.reset();
-    const std::vector<std::string> failures = outputs.finish();
+    std::vector<std::string> failures = outputs.finish();
+    if (!program_output.failure().empty()) failures.push_back(stdout_failure_line(program_output.failure()));
     for (const std::string& failure : failures) say(failure);
 
     if (!o.quiet) {
@@ -149,10 +161,8 @@ int flicplay_main(int argc, char** argv, std::string_view version) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedCommandLine parsed = parse_command_line(args);
     switch (parsed.action) {
-    case ParsedCommandLine::Action::help: std::fputs(parsed.text.c_str(), stdout); return 0;
-    case ParsedCommandLine::Action::version:
-        std::printf("flicplay %.*s\n", int(version.size()), version.data());
-        return 0;
+    case ParsedCommandLine::Action::help: return write_or_fail(parsed.text);
+    case ParsedCommandLine::Action::version: return write_or_fail("flicplay " + std::string(version) + "\n");
     case ParsedCommandLine::Action::error: say(parsed.text + " (see flicplay --help)"); return status::usage;
     case ParsedCommandLine::Action::run:
         if (parsed.options.info)

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/outputs/output_file.h"
+
 extern char** environ;
 
 namespace fixture {
@@ -111,6 +113,7 @@ Child::Child(const ChildSetup& setup) {
     std::vector<char*> argv = pointers_to(argv_texts), envp = pointers_to(env_texts);
     const std::string dir = setup.dir.string(), out_path = out.string(), err_path = err.string();
     const std::string read_only = setup.read_only_folder ? setup.read_only_folder->string() : "";
+    const std::string output_to = setup.output_to ? setup.output_to->string() : "";
 
     std::string slave_name;
     if (setup.terminal) {
@@ -154,7 +157,8 @@ Child::Child(const ChildSetup& setup) {
             if (slave > STDERR_FILENO) ::close(slave);
         } else {
             const int in = ::open("/dev/null", O_RDONLY);
-            const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out_fd = output_to.empty() ? ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                                 : ::open(output_to.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (in < 0 || out_fd < 0) fail_setup("standard streams");
             ::dup2(in, STDIN_FILENO);
             ::dup2(out_fd, STDOUT_FILENO);
@@ -259,7 +263,7 @@ std::vector<std::string> temporary_files_in(const std::filesystem::path& dir) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.find(".tmp-") != std::string::npos) names.push_back(name);
+        if (name.rfind(host::temporary_prefix, 0) == 0) names.push_back(name);
     }
     return names;
 }

@@ -27,6 +27,10 @@ struct ChildSetup {
     // Standard input and output on a new pseudo-terminal, which becomes
     // the child's controlling terminal; its output is collected.
     bool terminal = false;
+    // Standard output opened from this path for appending, as a shell's
+    // ">>" does (a file that has lines already, /dev/full), in place of a
+    // file of its own; out() is then empty.
+    std::optional<std::filesystem::path> output_to;
     std::optional<uint64_t> file_size_limit;  // RLIMIT_FSIZE, in bytes
     // Only when the test runs as root: the child runs as nobody.
     bool as_nobody = false;
@@ -99,7 +103,7 @@ bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds 
 bool running_as_root();
 
 // The names in `dir` that are not finished output: temporary files of an
-// output being written (".tmp-" in the name).
+// output being written (host::temporary_prefix at the start of the name).
 std::vector<std::string> temporary_files_in(const std::filesystem::path& dir);
 
 }  // namespace fixture
