@@ -22,7 +22,7 @@ void warn(FlicReport& r, const char* code, uint64_t offset, std::string text) {
 
 uint32_t frames_walked(const FlicReport& r) { return uint32_t(r.frames.size()); }
 
-void add_ring_or_rest(const std::vector<uint8_t>& file, FlicReport& r) {
+void add_ring_or_rest(FileBytes& file, FlicReport& r) {
     uint64_t rest = r.end_offset;
     if (rest >= file.size()) return;
     FileCursor in(file, rest);
@@ -82,7 +82,7 @@ void add_header_findings(FlicReport& r) {
     }
 }
 
-void add_pass_end_findings(const std::vector<uint8_t>& file, FlicReport& r) {
+void add_pass_end_findings(FileBytes& file, FlicReport& r) {
     const FlicHeaderFields& h = r.header;
     if (r.end == PassEnd::frame_count) {
         add_ring_or_rest(file, r);

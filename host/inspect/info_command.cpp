@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "host/inspect/file_bytes.h"
 #include "host/inspect/flic_survey.h"
 #include "host/inspect/info_json.h"
 #include "host/inspect/info_text.h"
+#include "host/platform/posix_files.h"
 
 namespace host {
 
@@ -23,14 +23,14 @@ int run_info_command(const std::vector<std::string>& program_args, bool json) {
         return status_unreadable;
     }
     const std::string& path = program_args[0];
-    std::vector<uint8_t> bytes;
+    PosixFiles files;
     std::string error;
-    if (!read_file_bytes(path, bytes, error)) {
+    const std::optional<FlicReport> report = inspect_flic_file(files, path, error);
+    if (!report) {
         std::fprintf(stderr, "flicplay: cannot read %s: %s\n", path.c_str(), error.c_str());
         return status_unreadable;
     }
-    const FlicReport report = inspect_flic(bytes);
-    const std::string out = json ? info_json(report, path) : info_text(report, path);
+    const std::string out = json ? info_json(*report, path) : info_text(*report, path);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     return 0;
