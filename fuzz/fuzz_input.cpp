@@ -4,6 +4,7 @@ namespace fuzzin {
 
 namespace {
 constexpr size_t control_size = 2;
+constexpr uint8_t outputs_flags = 0x0F;  // COUNT code 3 and console code 3
 constexpr uint16_t fli_magic = 0xAF11;
 constexpr uint16_t flc_magic = 0xAF12;
 constexpr size_t magic_offset = 4;
@@ -24,6 +25,7 @@ std::optional<Input> decode(const uint8_t* data, size_t size) {
     case 2: c.console = Console::plain; break;
     default: c.console = Console::redirected; break;
     }
+    c.write_outputs = (flags & outputs_flags) == outputs_flags;
     c.lower_case_name = (flags & 0x10) != 0;
     c.start_mode = data[1];
     size_t pos = control_size;
@@ -37,11 +39,12 @@ std::optional<Input> decode(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> encode(uint16_t count, Console console, uint8_t start_mode,
                             const std::vector<std::pair<uint8_t, uint8_t>>& poll_and_key_index,
-                            const std::vector<uint8_t>& animation) {
+                            const std::vector<uint8_t>& animation, bool write_outputs) {
     const uint8_t console_bits = console == Console::ansi ? 1 : console == Console::plain ? 2 : 0;
     const auto keys = uint8_t(poll_and_key_index.size() > 7 ? 7 : poll_and_key_index.size());
+    const uint8_t count_and_console = write_outputs ? outputs_flags : uint8_t(((count - 1) % 3) | console_bits << 2);
     std::vector<uint8_t> out;
-    out.push_back(uint8_t(((count - 1) % 3) | console_bits << 2 | keys << 5));
+    out.push_back(uint8_t(count_and_console | keys << 5));
     out.push_back(start_mode);
     for (size_t k = 0; k < keys; ++k) {
         out.push_back(uint8_t(poll_and_key_index[k].first - 1));

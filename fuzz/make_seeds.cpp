@@ -191,7 +191,9 @@ int main(int argc, char** argv) {
             write(out / (s.name + "_count1"), fuzzin::encode(1, Console::redirected, 0x03, {}, s.animation));
             write(out / (s.name + "_count3_esc"),
                   fuzzin::encode(3, Console::plain, 0x07, {{2, 0}, {1, 1}}, s.animation));
-            written += 2;
+            write(out / (s.name + "_outputs"),
+                  fuzzin::encode(1, Console::redirected, 0x03, {{3, 1}}, s.animation, true));
+            written += 3;
         }
         for (int i = 2; i < argc; ++i) {
             const fs::path dir = argv[i];

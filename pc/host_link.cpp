@@ -6,6 +6,11 @@ namespace pc {
 
 void HostLink::wait_until(Machine& m, uint64_t pit_time) { host_sleep_until(m, pit_time); }
 
+void hear_of_tick_reads_from(Machine& m, uint64_t pit) {
+    m.quiet_tick_reads.until_pit = pit;
+    m.quiet_tick_reads.reads_left = quiet_tick_reads_in_a_row;
+}
+
 std::optional<int64_t> host_ns_until(const Machine& m, uint64_t pit_time) {
     if (m.clock.kind != ClockKind::real) return std::nullopt;
     int64_t now = m.platform.time->monotonic_ns();

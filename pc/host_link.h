@@ -48,6 +48,26 @@ public:
     virtual void time_advanced(Machine&) {}
 };
 
+// Under the virtual clock a wait of T ticks is T + 1 tick reads, up to
+// 65536 of them a frame, and the host has nothing to do at most of them.
+// A host may say until when it does not need to hear of them: a tick read
+// of a busy-wait that moves PC time to a boundary below that time, while no
+// trace is recorded, is then answered without entering the service (no
+// before_service, no time_advanced). Every other call, and the tick read
+// that reaches the time, enters as always. So that the host still gets
+// control every so often (a signal to act on), at most this many reads in
+// a row are answered so.
+struct QuietTickReads {
+    uint64_t until_pit = 0;  // PC time the host needs to hear of; 0: every read
+    uint32_t reads_left = 0;
+};
+constexpr uint32_t quiet_tick_reads_in_a_row = 1u << 16;
+
+// Called by a host from its HostLink calls: until PC time `pit` (PIT clocks
+// since power-on) it need not hear of busy-wait tick reads. Lasts until the
+// host is next called; a host that never says so hears of every call.
+void hear_of_tick_reads_from(Machine&, uint64_t pit);
+
 // Host nanoseconds from now until PC time reaches `pit_time` at the clock's
 // present rate (0 when it has); nullopt when the clock is virtual or
 // stopped, as PC time then never gets there by itself.

@@ -41,6 +41,7 @@ struct Machine {
     uint64_t picture_generation = 0;
 
     HostLink* host = nullptr;
+    QuietTickReads quiet_tick_reads;  // what the host lets the PC answer without it
     Trace* trace = nullptr;
     // The host's files, clocks and console, stand-ins filled in; they must
     // outlive the machine's use of them (its open files are closed through
@@ -60,7 +61,11 @@ void install_machine(const Config& config, HostLink* host = nullptr, Trace* trac
                      const Platform& platform = {});
 
 // PC time since power-on, in PIT clocks (real clock: host time elapsed).
-uint64_t pc_time_pit(const Machine&);
+// Inline: the virtual clock's answer is a field, read once per tick read.
+inline uint64_t pc_time_pit(const Machine& m) {
+    if (m.clock.kind == ClockKind::virtual_time) return m.clock.virtual_pit;
+    return clock_pit_at(m.clock, m.platform.time->monotonic_ns());
+}
 
 // Ends the run: DOS function 4Ch throws this; the runner catches it.
 struct ProgramTerminated {

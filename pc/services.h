@@ -53,6 +53,9 @@ struct TickCount {
     uint32_t ticks = 0;     // CX:DX
     bool midnight = false;  // AL
 };
-TickCount timer_get_ticks();  // 00h
+// 00h. Inline: a frame wait calls it once per tick (pc/bios/tick_read.h).
+inline TickCount timer_get_ticks();
 
 }  // namespace pc
+
+#include "pc/bios/tick_read.h"

@@ -11,6 +11,9 @@
 #include "host/cli/startup_command_line.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
+#include "support/binary_run.h"
+#include "support/run_fixture.h"
+#include "support/temp_dir.h"
 #include "support/test_name.h"
 
 namespace {
@@ -111,8 +114,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"bad_key_name", {"--keys=esc,foo"}, Action::error},
                     ParseCase{"bad_key_time", {"--keys=esc@5x"}, Action::error},
                     ParseCase{"value_missing", {"--trace"}, Action::error},
-                    ParseCase{"flag_with_value", {"--quiet=3"}, Action::error}),
+                    ParseCase{"flag_with_value", {"--quiet=3"}, Action::error},
+                    // NaN passes every range check; a PC clock at rate NaN never moves.
+                    ParseCase{"speed_nan", {"--speed=nan"}, Action::error},
+                    ParseCase{"speed_nan_upper_case", {"--speed=NAN"}, Action::error},
+                    ParseCase{"speed_inf", {"--speed=inf"}, Action::error},
+                    ParseCase{"speed_minus_infinity", {"--speed=-infinity"}, Action::error},
+                    ParseCase{"speed_overflows_to_inf", {"--speed=1e999"}, Action::error},
+                    ParseCase{"speed_not_a_number", {"--speed=fast"}, Action::error},
+                    ParseCase{"speed_hex_float_in_range", {"--speed=0x1p-2"}, Action::run}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// A speed that is no number ends the command before the run: with a
+// playable animation beside it, a run at clock rate NaN would never end.
+TEST(SpeedOption, NotAFiniteNumberIsAMistakeNamedOnStderr) {
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
+    dir.write("ANIM.FLC", fixture::empty_frames_flic(0xAF12, 2, 100));
+    for (const char* speed : {"nan", "inf"}) {
+        const fixture::BinaryRun run =
+            fixture::run_binary(dir.path(), std::string("--display=none --speed=") + speed + " ANIM.FLC 1");
+        EXPECT_EQ(run.status, 2) << speed;
+        EXPECT_NE(run.err.find("--speed"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(speed), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << speed;
+    }
+}
 
 TEST(ParseCommandLine, ValuesReachTheOptions) {
     host::ParsedCommandLine parsed = host::parse_command_line({"--display=none",

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "host/cli/key_schedule.h"
@@ -27,6 +28,17 @@ bool parse_hex_mode(std::string text, uint8_t& mode) {
     mode = uint8_t(std::strtoul(text.c_str(), nullptr, 16));
     return true;
 }
+
+// A range check lets NaN through (no comparison with it holds), and a
+// clock rate of NaN stops the PC clock for good; so the value must be an
+// ordinary number first.
+const CLI::Validator finite_number(
+    [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        return end != text.c_str() && std::isfinite(value) ? "" : "not a finite number: " + text;
+    },
+    "");
 
 class UsageFormatter : public CLI::Formatter {
 public:
@@ -96,6 +108,7 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_option("--aspect", v.aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
         ->check(CLI::IsMember({"crt", "square"}));
     app.add_option("--speed", o.speed, "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
+        ->check(finite_number)
         ->check(CLI::Range(host::min_speed, host::max_speed));
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();

@@ -4,13 +4,8 @@
 
 namespace host {
 
-FileCursor::FileCursor(const std::vector<uint8_t>& file, uint64_t position)
+FileCursor::FileCursor(FileBytes& file, uint64_t position)
     : file_(file), position_(std::min<uint64_t>(position, file.size())) {}
-
-uint8_t FileCursor::byte() {
-    if (at_end()) return 0xFF;
-    return file_[position_++];
-}
 
 uint16_t FileCursor::word() {
     const uint16_t low = byte();

@@ -36,7 +36,7 @@ bool draws_whole_picture(uint16_t chunk_type) {
     return chunk_type == BYTE_RUN || chunk_type == FLI_COPY || chunk_type == BLACK;
 }
 
-bool holds_deltas_only(const std::vector<uint8_t>& file, uint64_t frame_offset, uint32_t frame_size) {
+bool holds_deltas_only(FileBytes& file, uint64_t frame_offset, uint32_t frame_size) {
     FileCursor in(file, frame_offset + chunk_header_size);  // past the size and type: the sub-chunk count
     uint16_t chunks = in.word();
     const uint64_t frame_end = frame_offset + frame_size;
@@ -54,7 +54,7 @@ bool holds_deltas_only(const std::vector<uint8_t>& file, uint64_t frame_offset, 
 // The F1FAh frames that follow one another from `from` by their sizes, each
 // whole within the file; `stop` is where the first thing that is not one
 // begins.
-std::vector<UnreadFrame> frames_from(const std::vector<uint8_t>& file, uint64_t from, uint64_t& stop) {
+std::vector<UnreadFrame> frames_from(FileBytes& file, uint64_t from, uint64_t& stop) {
     std::vector<UnreadFrame> frames;
     stop = from;
     while (stop + frame_header_size <= file.size()) {
@@ -82,7 +82,7 @@ uint32_t frames_of_type(const FlicReport& r, uint16_t type) {
 // count, and it draws no whole picture. This player rereads the start
 // instead, so the ring frame changes nothing; other frames left unread are
 // pictures the writer meant to be shown.
-void add_unread_rest(const std::vector<uint8_t>& file, FlicReport& r) {
+void add_unread_rest(FileBytes& file, FlicReport& r) {
     const uint64_t from = r.end_offset;
     if (from >= file.size()) return;
     uint64_t stop = from;
@@ -163,7 +163,7 @@ void add_header_findings(FlicReport& r) {
     }
 }
 
-void add_pass_end_findings(const std::vector<uint8_t>& file, FlicReport& r) {
+void add_pass_end_findings(FileBytes& file, FlicReport& r) {
     const FlicHeaderFields& h = r.header;
     if (r.end == PassEnd::frame_count) {
         add_unread_rest(file, r);

@@ -3,7 +3,7 @@
 // ring frame of a looping animation, frames the data lacks).
 #pragma once
 #include <cstdint>
-#include <vector>
+#include "host/inspect/file_bytes.h"
 #include "host/inspect/flic_report.h"
 
 namespace host {
@@ -11,6 +11,6 @@ namespace host {
 // Needs report.header.
 void add_header_findings(FlicReport& report);
 // Needs the walked frames and where the pass ended.
-void add_pass_end_findings(const std::vector<uint8_t>& file, FlicReport& report);
+void add_pass_end_findings(FileBytes& file, FlicReport& report);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "flic/flic_format.h"
+#include "host/inspect/file_bytes.h"
 #include "pc/clock/tick_clock.h"
 
 namespace host {
@@ -43,6 +44,12 @@ FlicHeaderFields read_header_fields(const std::vector<uint8_t>& file) {
         h.oframe1 = header_long(file, header_offset::first_frame);
         h.oframe2 = header_long(file, header_offset::second_frame);
     }
+    return h;
+}
+
+FlicHeaderFields read_header_fields(FileBytes& file) {
+    FlicHeaderFields h = read_header_fields(file.bytes(0, flic_header_size));
+    h.file_bytes = file.size();
     return h;
 }
 

@@ -9,6 +9,8 @@
 
 namespace host {
 
+class FileBytes;
+
 struct FlicHeaderFields {
     uint64_t file_bytes = 0;  // the file's real length
     uint32_t size_field = 0;  // offset 0: the file size the writer stated
@@ -30,6 +32,8 @@ struct FlicHeaderFields {
 };
 
 FlicHeaderFields read_header_fields(const std::vector<uint8_t>& file);
+// The same from the first 128 bytes of an open file.
+FlicHeaderFields read_header_fields(FileBytes& file);
 
 // `ticks` timer ticks in milliseconds, with one decimal ("54.9").
 std::string ticks_as_milliseconds(uint32_t ticks);

@@ -7,6 +7,7 @@
 #include "host/inspect/counted_noun.h"
 #include "host/inspect/decoder_reach.h"
 #include "host/inspect/flic_findings.h"
+#include "pc/platform/memory_files.h"
 
 namespace host {
 
@@ -20,7 +21,7 @@ int32_t minus(int32_t a, uint32_t b) { return int32_t(uint32_t(a) - b); }
 
 class PassWalk {
 public:
-    PassWalk(const std::vector<uint8_t>& file, FlicReport& report) : in_(file, flic_header_size), report_(report) {}
+    PassWalk(FileBytes& file, FlicReport& report) : in_(file, flic_header_size), report_(report) {}
 
     void run() {
         const uint32_t frames = report_.header.frames_per_pass();
@@ -190,7 +191,7 @@ private:
 
 }  // namespace
 
-FlicReport inspect_flic(const std::vector<uint8_t>& file) {
+FlicReport inspect_flic(FileBytes& file) {
     FlicReport report;
     report.header = read_header_fields(file);
     report.ticks_per_frame = ticks_for_speed(report.header.magic, report.header.speed);
@@ -200,6 +201,27 @@ FlicReport inspect_flic(const std::vector<uint8_t>& file) {
         add_pass_end_findings(file, report);
     }
     return report;
+}
+
+FlicReport inspect_flic(const std::vector<uint8_t>& file) {
+    pc::MemoryFiles files;
+    files.put("file", file);
+    FileBytes bytes(files, "file");
+    return inspect_flic(bytes);
+}
+
+std::optional<FlicReport> inspect_flic_file(pc::HostFiles& files, const std::string& path, std::string& error) {
+    FileBytes bytes(files, path);
+    if (!bytes.is_open()) {
+        error = bytes.open_error();
+        return std::nullopt;
+    }
+    try {
+        return inspect_flic(bytes);
+    } catch (const FileReadFailed& failed) {
+        error = failed.reason;
+        return std::nullopt;
+    }
 }
 
 }  // namespace host

@@ -6,11 +6,20 @@
 // count takes as negative). The work is linear in the file's length.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
+#include "host/inspect/file_bytes.h"
 #include "host/inspect/flic_report.h"
 
 namespace host {
 
+// Throws FileReadFailed when a read of the file fails.
+FlicReport inspect_flic(FileBytes& file);
+// A file held in memory.
 FlicReport inspect_flic(const std::vector<uint8_t>& file);
+// The file at `path` of `files`, opened as playback opens the animation; nullopt,
+// with `error` set, when it cannot be opened or read.
+std::optional<FlicReport> inspect_flic_file(pc::HostFiles& files, const std::string& path, std::string& error);
 
 }  // namespace host

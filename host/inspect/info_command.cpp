@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "host/inspect/file_bytes.h"
 #include "host/inspect/flic_survey.h"
 #include "host/inspect/info_json.h"
 #include "host/inspect/info_text.h"
 #include "host/platform/checked_stdout.h"
+#include "host/platform/posix_files.h"
 
 namespace host {
 
@@ -34,16 +34,15 @@ struct Described {
     bool readable = true;
 };
 
-Described describe(const std::string& path, InfoRequest request) {
-    std::vector<uint8_t> bytes;
+Described describe(PosixFiles& files, const std::string& path, InfoRequest request) {
     std::string error;
-    if (!read_file_bytes(path, bytes, error)) {
+    const std::optional<FlicReport> report = inspect_flic_file(files, path, error);
+    if (!report) {
         std::fprintf(stderr, "flicplay: cannot read %s: %s\n", path.c_str(), error.c_str());
         return {request.json ? info_json_unreadable(path, error) : "", false};
     }
-    const FlicReport report = inspect_flic(bytes);
-    if (request.json) return {info_json(report, path)};
-    return {info_text(report, path, request.chunks ? InfoListing::every_chunk : InfoListing::summary)};
+    if (request.json) return {info_json(*report, path)};
+    return {info_text(*report, path, request.chunks ? InfoListing::every_chunk : InfoListing::summary)};
 }
 
 }  // namespace
@@ -57,11 +56,12 @@ int run_info_command(const std::vector<std::string>& files, InfoRequest request)
     // expect; several give an array, so that the output stays one document.
     const bool array = request.json && files.size() > 1;
     print_failure.clear();
+    PosixFiles door;
     int status = 0;
     bool first = true;
     if (array) print("[\n");
     for (const std::string& path : files) {
-        const Described d = describe(path, request);
+        const Described d = describe(door, path, request);
         if (!d.readable) status = status_unreadable;
         if (d.out.empty() || (!array && !d.readable)) continue;
         const char* between = first ? "" : array ? ",\n" : "\n";

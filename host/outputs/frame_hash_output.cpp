@@ -17,27 +17,38 @@ namespace {
 constexpr int picture_width = 320;
 constexpr int picture_height = 200;
 
+// The animation's header fields; those of no FLIC when it cannot be read.
+FlicHeaderFields animation_header(const std::string& path) {
+    if (path.empty()) return {};
+    // Opened as playback opens it: a pipe given as the animation is refused
+    // at once instead of waited on for a writer.
+    PosixFiles files;
+    FileBytes file(files, path);
+    if (!file.is_open()) return {};
+    try {
+        return read_header_fields(file);
+    } catch (const FileReadFailed&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& area) {
     Framemd5Stream stream;
     stream.time_base_num = 0;
-    std::vector<uint8_t> start;
-    std::string error;
     area.width = picture_width;
     area.height = picture_height;
-    if (!animation_path.empty() && read_file_bytes(animation_path, start, error, flic_header_size)) {
-        const FlicHeaderFields h = read_header_fields(start);
-        if (h.is_flic()) {
-            area.width = std::min<int>(h.width, picture_width);
-            area.height = std::min<int>(h.height, picture_height);
-            // The time a frame stands for as the header states it, in the
-            // header's own units, as other tools give it.
-            const uint32_t den = h.is_fli() ? 70 : 1000;
-            const uint32_t g = std::gcd(h.speed, den);
-            stream.time_base_num = h.speed / g;
-            stream.time_base_den = den / g;
-        }
+    const FlicHeaderFields h = animation_header(animation_path);
+    if (h.is_flic()) {
+        area.width = std::min<int>(h.width, picture_width);
+        area.height = std::min<int>(h.height, picture_height);
+        // The time a frame stands for as the header states it, in the
+        // header's own units, as other tools give it.
+        const uint32_t den = h.is_fli() ? 70 : 1000;
+        const uint32_t g = std::gcd(h.speed, den);
+        stream.time_base_num = h.speed / g;
+        stream.time_base_den = den / g;
     }
     stream.width = area.width;
     stream.height = area.height;

@@ -124,6 +124,16 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
         apply_clock_rate();
     }
     if (controls_.paused) hold(m);
+    hear_of_tick_reads(m);
+}
+
+void SessionHost::hear_of_tick_reads(pc::Machine& m) {
+    // In a frame wait under the virtual clock the session has only the keys
+    // due at PC times to type (the display is pumped at frame ends) and the
+    // signals to look at, which it does whenever the PC hands it control
+    // (at least every quiet_tick_reads_in_a_row reads); so the wait's tick
+    // reads need not be heard until the next key is due.
+    pc::hear_of_tick_reads_from(m, keys_.next_time().value_or(UINT64_MAX));
 }
 
 void SessionHost::frame_end(pc::Machine& m) {
@@ -162,6 +172,9 @@ void SessionHost::wait_until(pc::Machine& m, uint64_t pit_time) {
     take_input(m);
 }
 
-void SessionHost::time_advanced(pc::Machine& m) { take_input(m); }
+void SessionHost::time_advanced(pc::Machine& m) {
+    take_input(m);
+    hear_of_tick_reads(m);
+}
 
 }  // namespace host

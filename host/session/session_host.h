@@ -49,6 +49,7 @@ private:
     void apply_clock_rate();
     void hold(pc::Machine& m);
     void decorate(pc::Picture& picture) const;
+    void hear_of_tick_reads(pc::Machine& m);
 
     Display* display_;
     OutputList* outputs_;

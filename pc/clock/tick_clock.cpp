@@ -65,25 +65,4 @@ std::optional<int64_t> clock_host_ns_for(const TickClock& clock, uint64_t pit) {
     return clock.rate_base_ns + int64_t(scaled) + 1;
 }
 
-uint32_t clock_ticks(TickClock& clock, uint64_t now_pit) {
-    uint64_t ticks = (clock.start_pit + now_pit) / pit_per_tick;
-    auto days = uint32_t(ticks / ticks_per_day);
-    if (days != clock.days_seen) {
-        clock.days_seen = days;
-        clock.midnight_flag = true;
-    }
-    return uint32_t(ticks % ticks_per_day);
-}
-
-uint64_t next_tick_boundary(const TickClock& clock, uint64_t now_pit) {
-    uint64_t since_midnight = clock.start_pit + now_pit;
-    uint64_t next = (since_midnight / pit_per_tick + 1) * pit_per_tick;
-    return next - clock.start_pit;
-}
-
-uint64_t pc_time_pit(const Machine& m) {
-    if (m.clock.kind == ClockKind::virtual_time) return m.clock.virtual_pit;
-    return clock_pit_at(m.clock, m.platform.time->monotonic_ns());
-}
-
 }  // namespace pc

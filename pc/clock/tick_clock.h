@@ -58,10 +58,24 @@ void set_clock_rate(Machine&, double rate);
 std::optional<int64_t> clock_host_ns_for(const TickClock&, uint64_t pit);
 
 // The tick count at PC time `now_pit` (since power-on), 0 to 1800AFh; a
-// midnight passed since the last call sets the midnight flag.
-uint32_t clock_ticks(TickClock&, uint64_t now_pit);
+// midnight passed since the last call sets the midnight flag. Inline, as
+// are the boundaries: a frame wait under the virtual clock reads the tick
+// count once per tick, 65535 times a frame.
+inline uint32_t clock_ticks(TickClock& clock, uint64_t now_pit) {
+    const uint64_t ticks = (clock.start_pit + now_pit) / pit_per_tick;
+    const auto days = uint32_t(ticks / ticks_per_day);
+    if (days != clock.days_seen) {
+        clock.days_seen = days;
+        clock.midnight_flag = true;
+    }
+    return uint32_t(ticks % ticks_per_day);
+}
 
 // PC time (since power-on) of the first tick boundary after `now_pit`.
-uint64_t next_tick_boundary(const TickClock&, uint64_t now_pit);
+inline uint64_t next_tick_boundary(const TickClock& clock, uint64_t now_pit) {
+    const uint64_t since_midnight = clock.start_pit + now_pit;
+    const uint64_t next = (since_midnight / pit_per_tick + 1) * pit_per_tick;
+    return next - clock.start_pit;
+}
 
 }  // namespace pc
