@@ -22,6 +22,7 @@ struct SplitCase {
     Strings args;
     Strings host;
     Strings program;
+    std::string mistake = {};
 };
 
 class SplitArguments : public testing::TestWithParam<SplitCase> {};
@@ -31,6 +32,7 @@ TEST_P(SplitArguments, ProgramPartStartsAtFirstNonOption) {
     host::SplitArguments split = host::split_arguments(c.args);
     EXPECT_EQ(split.host, c.host);
     EXPECT_EQ(split.program, c.program);
+    EXPECT_EQ(split.mistake, c.mistake);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,12 +40,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SplitCase{"nothing", {}, {}, {}}, SplitCase{"file_and_minus_one", {"A.FLC", "-1"}, {}, {"A.FLC", "-1"}},
         SplitCase{"dash_x_after_file", {"--quiet", "A.FLC", "-x", "--quiet"}, {"--quiet"}, {"A.FLC", "-x", "--quiet"}},
-        SplitCase{"value_in_next_argument", {"--trace", "T.TXT", "A.FLC", "2"}, {"--trace", "T.TXT"}, {"A.FLC", "2"}},
         SplitCase{"value_after_equals", {"--trace=T.TXT", "A.FLC"}, {"--trace=T.TXT"}, {"A.FLC"}},
-        SplitCase{"value_that_looks_like_a_file",
-                  {"--keys", "esc", "--clock", "virtual", "A"},
-                  {"--keys", "esc", "--clock", "virtual"},
-                  {"A"}},
+        // The next argument is never a value: the file stays the program's.
+        SplitCase{"value_in_next_argument_is_refused",
+                  {"--trace", "VICTIM.FLC", "1"},
+                  {"--trace"},
+                  {"VICTIM.FLC", "1"},
+                  "--trace needs its value as --trace=FILE"},
+        SplitCase{"first_of_two_mistakes_named",
+                  {"--keys", "--clock", "virtual"},
+                  {"--keys", "--clock"},
+                  {"virtual"},
+                  "--keys needs its value as --keys=LIST"},
         SplitCase{"double_dash", {"--quiet", "--", "-1", "3"}, {"--quiet"}, {"-1", "3"}},
         SplitCase{"double_dash_only_once", {"--", "--", "x"}, {}, {"--", "x"}},
         SplitCase{"lone_dash_is_a_file", {"-", "1"}, {}, {"-", "1"}},
@@ -52,25 +60,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 // The splitter reads the parser's own declarations: an option that --help
-// shows with a value (a type after its name) takes the next argument as
-// that value, any other option leaves the next argument to the program.
-TEST(OptionDeclarations, AnOptionTakesTheNextArgumentExactlyWhenTheHelpShowsAValue) {
+// shows with "=VALUE" takes a value, and only after its '='; the argument
+// after it stays the program's whatever the option.
+TEST(OptionDeclarations, AValueIsTakenOnlyAfterTheEqualsSignTheHelpShows) {
     const std::string help = host::parse_command_line({"--help"}).text;
-    const std::regex option_line(R"(  (?:-\w,)?(--[\w-]+)( [A-Z]+)?.*)");
-    std::map<std::string, bool> shows_value;
+    const std::regex option_line(R"(  (?:-\w,)?(--[\w-]+)(=\S+)?.*)");
+    std::map<std::string, std::string> shown_value;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, option_line)) shows_value[m[1]] = m[2].matched;
+        if (std::regex_match(line, m, option_line)) shown_value[m[1]] = m[2];
     }
-    ASSERT_TRUE(shows_value.count("--trace") && shows_value["--trace"]) << help;
-    ASSERT_TRUE(shows_value.count("--quiet") && !shows_value["--quiet"]) << help;
-    for (const auto& [name, takes_value] : shows_value) {
-        const host::SplitArguments split = host::split_arguments({name, "VALUE", "A.FLC"});
-        const Strings host = takes_value ? Strings{name, "VALUE"} : Strings{name};
-        const Strings program = takes_value ? Strings{"A.FLC"} : Strings{"VALUE", "A.FLC"};
-        EXPECT_EQ(split.host, host) << name;
-        EXPECT_EQ(split.program, program) << name;
+    ASSERT_EQ(shown_value["--trace"], "=FILE") << help;
+    ASSERT_EQ(shown_value["--frames"], "=DIR") << help;
+    ASSERT_TRUE(shown_value.count("--quiet") && shown_value["--quiet"].empty()) << help;
+    for (const auto& [name, value] : shown_value) {
+        const host::SplitArguments apart = host::split_arguments({name, "VALUE", "A.FLC"});
+        EXPECT_EQ(apart.host, Strings{name}) << name;
+        EXPECT_EQ(apart.program, (Strings{"VALUE", "A.FLC"})) << name;
+        EXPECT_EQ(apart.mistake, value.empty() ? "" : name + " needs its value as " + name + value) << name;
+        const host::SplitArguments joined = host::split_arguments({name + "=VALUE", "A.FLC"});
+        EXPECT_EQ(joined.host, Strings{name + "=VALUE"}) << name;
+        EXPECT_EQ(joined.mistake, "") << name;
     }
 }
 
@@ -102,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"unknown_long_option", {"--bogus", "A.FLC"}, Action::error},
                     ParseCase{"unknown_short_option", {"-x"}, Action::error},
                     ParseCase{"bad_display", {"--display=vga"}, Action::error},
-                    ParseCase{"bad_clock", {"--clock", "fast"}, Action::error},
+                    ParseCase{"bad_clock", {"--clock=fast"}, Action::error},
                     ParseCase{"bad_console", {"--console=vt100"}, Action::error},
                     ParseCase{"clock_start_past_midnight", {"--clock-start=1573040"}, Action::error},
                     ParseCase{"clock_start_not_a_number", {"--clock-start=noon"}, Action::error},
@@ -111,31 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"bad_key_name", {"--keys=esc,foo"}, Action::error},
                     ParseCase{"bad_key_time", {"--keys=esc@5x"}, Action::error},
                     ParseCase{"value_missing", {"--trace"}, Action::error},
+                    ParseCase{"value_in_next_argument", {"--clock", "virtual"}, Action::error},
                     ParseCase{"flag_with_value", {"--quiet=3"}, Action::error}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(ParseCommandLine, ValuesReachTheOptions) {
-    host::ParsedCommandLine parsed = host::parse_command_line({"--display=none",
-                                                               "--clock",
-                                                               "virtual",
-                                                               "--clock-start=1000",
-                                                               "--keys=esc",
-                                                               "--keys",
-                                                               "a@2p",
-                                                               "--trace",
-                                                               "t.txt",
-                                                               "--snapshot=s.png",
-                                                               "--snapshot-exit",
-                                                               "e.png",
-                                                               "--frames=out",
-                                                               "--start-mode=13h",
-                                                               "--console=plain",
-                                                               "--speed",
-                                                               "0.5",
-                                                               "--quiet",
-                                                               "ANIM.FLC",
-                                                               "-1",
-                                                               "extra"});
+    host::ParsedCommandLine parsed = host::parse_command_line(
+        {"--display=none", "--clock=virtual", "--clock-start=1000", "--keys=esc", "--keys=a@2p", "--trace=t.txt",
+         "--snapshot=s.png", "--snapshot-exit=e.png", "--frames=out", "--start-mode=13h", "--console=plain",
+         "--speed=0.5", "--quiet", "ANIM.FLC", "-1", "extra"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const host::Options& o = parsed.options;
     EXPECT_EQ(o.display, host::DisplayKind::none);

@@ -33,6 +33,10 @@ public:
     std::string make_usage(const CLI::App*, std::string) const override {
         return "Usage: flicplay [OPTIONS] [FILE [COUNT [MORE...]]]\n";
     }
+    // "--trace=FILE", as the option must be written.
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_option_text().empty() ? CLI::Formatter::make_option_opts(option) : option->get_option_text();
+    }
 };
 
 const char* const description =
@@ -64,6 +68,14 @@ struct DeclaredValues {
     CLI::Option* clock_start_option = nullptr;
 };
 
+// A host option with a value, which is only ever written --name=VALUE, so
+// that the argument after it is never taken for its value: `value_name`
+// (FILE, DIR, N, ...) is what --help and the messages show after the '='.
+template <typename T>
+CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const char* help) {
+    return app.add_option(name, into, help)->option_text(std::string("=") + value_name);
+}
+
 // Every host option, declared once: what it fills in, its line in --help,
 // and, through option_takes_value, how the argument splitter treats it.
 void declare_options(CLI::App& app, DeclaredValues& v) {
@@ -74,28 +86,31 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.footer(footer);
     app.set_help_flag();  // declared below, so that help is a result, not an exit
 
-    app.add_option("--display", v.display, "none, auto, window or terminal (default auto)")
+    add_value(app, "--display", v.display, "none|auto|window|terminal", "none, auto, window or terminal (default auto)")
         ->check(CLI::IsMember({"none", "auto", "window", "terminal"}));
-    app.add_option("--clock", v.clock, "real (host time) or virtual (as fast as possible, reproducible)")
+    add_value(app, "--clock", v.clock, "real|virtual",
+              "real (host time) or virtual (as fast as possible, reproducible)")
         ->check(CLI::IsMember({"real", "virtual"}));
     v.clock_start_option =
-        app.add_option("--clock-start", v.clock_start, "BIOS tick count at power-on (0 to 1800AFh in decimal)")
+        add_value(app, "--clock-start", v.clock_start, "TICKS", "BIOS tick count at power-on (0 to 1800AFh in decimal)")
             ->check(CLI::Range(uint32_t(0), pc::ticks_per_day - 1));
-    app.add_option("--keys", v.key_lists, "keys to type, comma-separated (see below)")
+    add_value(app, "--keys", v.key_lists, "LIST", "keys to type, comma-separated (see below)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--trace", o.trace_path, "record what the program does on the PC to FILE");
-    app.add_option("--snapshot", o.snapshot_path, "PNG of the picture at the last frame end (or at exit)");
-    app.add_option("--snapshot-exit", o.snapshot_exit_path, "PNG of the picture at exit");
-    app.add_option("--frames", o.frames_dir, "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
-    app.add_option("--start-mode", v.start_mode, "BIOS video mode at start, hexadecimal (default 03)");
-    app.add_option("--console", v.console, "DOS standard output on a terminal: ansi (default) or plain")
+    add_value(app, "--trace", o.trace_path, "FILE", "record what the program does on the PC to FILE");
+    add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
+    add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
+    add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");
+    add_value(app, "--console", v.console, "ansi|plain", "DOS standard output on a terminal: ansi (default) or plain")
         ->check(CLI::IsMember({"ansi", "plain"}));
-    app.add_option("--record", o.record_path, "GIF of the playback, each picture for as long as it was shown");
-    app.add_option("--scale", o.scale, "window: screen pixels per picture pixel (default: the largest that fits)")
+    add_value(app, "--record", o.record_path, "FILE", "GIF of the playback, each picture for as long as it was shown");
+    add_value(app, "--scale", o.scale, "N", "window: screen pixels per picture pixel (default: the largest that fits)")
         ->check(CLI::Range(1, 64));
-    app.add_option("--aspect", v.aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
+    add_value(app, "--aspect", v.aspect, "crt|square",
+              "crt (default: stretched to 4:3 as on the monitor) or square pixels")
         ->check(CLI::IsMember({"crt", "square"}));
-    app.add_option("--speed", o.speed, "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
+    add_value(app, "--speed", o.speed, "X",
+              "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
         ->check(CLI::Range(host::min_speed, host::max_speed));
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
@@ -104,9 +119,8 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
                  "(no CHUNK.NFO needed)")
         ->disable_flag_override();
     app.add_flag("--json", o.info_json, "--info as JSON")->disable_flag_override();
-    app.add_option("--hash", o.hash_path,
-                   "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)")
-        ->type_name("FILE");
+    add_value(app, "--hash", o.hash_path, "FILE",
+              "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)");
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
         ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
@@ -114,11 +128,18 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }
 
-// `arg` names a declared option (by one of its names, without "=VALUE")
-// that needs a value. Unknown options take none; the parser reports them.
-bool option_takes_value(const CLI::App& app, const std::string& arg) {
-    const CLI::Option* option = app.get_option_no_throw(arg);
-    return option != nullptr && option->get_items_expected_min() > 0;
+// The declared option `name` (without "=VALUE"), if it takes a value.
+// Unknown options take none; the parser reports them.
+const CLI::Option* value_option(const CLI::App& app, const std::string& name) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    return option != nullptr && option->get_items_expected_min() > 0 ? option : nullptr;
+}
+
+// "--trace=FILE": how a value option is written, as its declaration names
+// the value.
+std::string written_with_value(const std::string& name, const CLI::Option& option) {
+    const std::string& text = option.get_option_text();
+    return name + (text.empty() ? "=VALUE" : text);
 }
 
 SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std::string>& args) {
@@ -132,9 +153,12 @@ SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std:
         }
         if (!looks_like_option(arg)) break;
         out.host.push_back(arg);
-        if (arg.find('=') == std::string::npos && option_takes_value(app, arg) && i + 1 < args.size()) {
-            out.host.push_back(args[++i]);
-        }
+        // The argument after a value option is never its value: it may be
+        // the program's FILE, and a file taken for --trace would be
+        // overwritten.
+        const CLI::Option* option = arg.find('=') == std::string::npos ? value_option(app, arg) : nullptr;
+        if (option && out.mistake.empty())
+            out.mistake = arg + " needs its value as " + written_with_value(arg, *option);
     }
     out.program.assign(args.begin() + std::ptrdiff_t(i), args.end());
     return out;
@@ -158,6 +182,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     declare_options(app, v);
     SplitArguments split = split_by_declarations(app, args);
     o.program_args = split.program;
+    if (!split.mistake.empty()) {
+        result.action = ParsedCommandLine::Action::error;
+        result.text = split.mistake;
+        return result;
+    }
 
     try {
         std::vector<std::string> reversed(split.host.rbegin(), split.host.rend());

@@ -12,12 +12,14 @@ namespace host {
 struct SplitArguments {
     std::vector<std::string> host;     // options and their values, for the option parser
     std::vector<std::string> program;  // FILE, COUNT, MORE...
+    std::string mistake;               // the first option written wrong ("--trace needs ..."), if any
     bool operator==(const SplitArguments&) const = default;
 };
 
 // Splits at the first argument that is not an option, or after "--". An
-// option that the parser declares with a value consumes the next argument
-// when it is written without "=".
+// option that the parser declares with a value takes it only as
+// --name=VALUE; written without "=" it is a mistake, and the next argument
+// stays where it is.
 SplitArguments split_arguments(const std::vector<std::string>& args);
 
 struct ParsedCommandLine {

@@ -1,0 +1,145 @@
+// The flicplay binary run with command lines as users write them: the
+// status, what appears on stderr, which files are written, and that no
+// argument meant for the program ever becomes an output path (every file
+// in the folder before the run is byte for byte the same after it).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/test_name.h"
+#include "tools/flic_encoders.h"
+#include "tools/flic_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+constexpr auto run_limit = 60s;  // a run that has not ended by then hangs
+
+// `frames` frames of 32x20, each a flat colour; `speed` as the header has
+// it (FLC: ms, FLI: 1/70 s).
+flicw::Bytes animation(int frames, uint32_t speed, uint16_t magic = flicw::flc_magic) {
+    flicw::FlicFile f;
+    f.header.magic = magic;
+    f.header.width = 32;
+    f.header.height = 20;
+    f.header.speed = speed;
+    std::vector<flicw::Rgb> palette(256);
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    f.add_frame(flicw::frame({flicw::color_256_full(palette), flicw::byte_run(flicw::Bytes(32 * 20, 1), 32, 20)}));
+    for (int n = 1; n < frames; ++n)
+        f.add_frame(flicw::frame({flicw::byte_run(flicw::Bytes(32 * 20, uint8_t(n + 1)), 32, 20)}));
+    return f.bytes();
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The files of a folder and their contents, subfolders included.
+std::map<std::string, std::string> contents_of(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = slurp(entry.path());
+    return files;
+}
+
+// A folder as a user has it: the marker, an animation of three frames two
+// ticks apart, and a second animation that a wrong command line must
+// never overwrite.
+struct Folder {
+    fixture::TempDir dir;
+    Folder() {
+        dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
+        dir.write("ANIM.FLC", animation(3, 110));
+        dir.write("VICTIM.FLC", animation(2, 110));
+    }
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+Outcome run_in(const fs::path& dir, const Strings& args) {
+    fixture::ChildSetup setup;
+    setup.args = args;
+    setup.dir = dir;
+    fixture::Child child(setup);
+    Outcome run;
+    if (!child.wait(run_limit)) {
+        ADD_FAILURE() << "still running after " << run_limit.count() << " s";
+        return run;
+    }
+    run.status = child.exit_status();
+    run.out = child.out();
+    run.err = child.err();
+    return run;
+}
+
+// A headless, reproducible run: what every case starts from.
+Strings headless(Strings args) {
+    args.insert(args.begin(), {"--display=none", "--clock=virtual"});
+    return args;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct CommandCase {
+    const char* name;
+    Strings args;  // after --display=none --clock=virtual
+    int status;
+    Strings err_has;         // each appears on stderr
+    Strings written = {};    // files the run creates
+    Strings err_lacks = {};  // none appears on stderr
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLines : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLines, StatusHintsAndFiles) {
+    const CommandCase& c = GetParam();
+    Folder folder;
+    const auto before = contents_of(folder.dir.path());
+    const Outcome run = run_in(folder.dir.path(), headless(c.args));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    for (const std::string& part : c.err_has)
+        EXPECT_TRUE(contains(run.err, part)) << "wanted: " << part << "\n" << run.err;
+    for (const std::string& part : c.err_lacks)
+        EXPECT_FALSE(contains(run.err, part)) << "unwanted: " << part << "\n" << run.err;
+    auto after = contents_of(folder.dir.path());
+    for (const std::string& name : c.written) {
+        EXPECT_TRUE(after.count(name)) << name << " not written";
+        after.erase(name);
+    }
+    EXPECT_EQ(after, before) << "a file that was there changed, or another one appeared";
+}
+
+const CommandCase command_cases[] = {
+    // A value only after '=': the argument after the option is never
+    // taken for its value, so the program's FILE cannot become the trace.
+    {"trace_before_the_file_refused", {"--trace", "VICTIM.FLC", "1"}, 2, {"--trace needs its value as --trace=FILE"}},
+    {"snapshot_before_the_file_refused",
+     {"--snapshot", "VICTIM.FLC", "ANIM.FLC", "1"},
+     2,
+     {"--snapshot needs its value as --snapshot=FILE"}},
+    {"frames_before_a_folder_name_refused", {"--frames", "out", "ANIM.FLC", "1"}, 2, {"--frames=DIR"}},
+    {"trace_with_equals", {"--trace=run.trace", "ANIM.FLC", "1"}, 0, {}, {"run.trace"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLines, testing::ValuesIn(command_cases),
+                         [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
