@@ -8,6 +8,7 @@
 
 #include "host/cli/command_line.h"
 #include "host/cli/key_schedule.h"
+#include "host/cli/nearest_name.h"
 #include "host/cli/startup_command_line.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+using Action = host::ParsedCommandLine::Action;
 
 struct SplitCase {
     const char* name;
@@ -35,11 +37,22 @@ TEST_P(SplitArguments, ProgramPartStartsAtFirstNonOption) {
     EXPECT_EQ(split.mistake, c.mistake);
 }
 
+const std::string give_to_program = "; to give it to the program, put it after --";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitArguments,
     testing::Values(
         SplitCase{"nothing", {}, {}, {}}, SplitCase{"file_and_minus_one", {"A.FLC", "-1"}, {}, {"A.FLC", "-1"}},
-        SplitCase{"dash_x_after_file", {"--quiet", "A.FLC", "-x", "--quiet"}, {"--quiet"}, {"A.FLC", "-x", "--quiet"}},
+        SplitCase{"options_after_file_and_count",
+                  {"A.FLC", "1", "--record=x.gif", "--quiet"},
+                  {"--record=x.gif", "--quiet"},
+                  {"A.FLC", "1"}},
+        SplitCase{"option_between_file_and_count", {"A.FLC", "--quiet", "2"}, {"--quiet"}, {"A.FLC", "2"}},
+        SplitCase{"negative_count_among_options",
+                  {"--quiet", "A.FLC", "-1", "--quiet"},
+                  {"--quiet", "--quiet"},
+                  {"A.FLC", "-1"}},
+        SplitCase{"dash_x_after_file", {"A.FLC", "-x"}, {"-x"}, {"A.FLC"}, "unknown option -x" + give_to_program},
         SplitCase{"value_after_equals", {"--trace=T.TXT", "A.FLC"}, {"--trace=T.TXT"}, {"A.FLC"}},
         // The next argument is never a value: the file stays the program's.
         SplitCase{"value_in_next_argument_is_refused",
@@ -47,17 +60,80 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--trace"},
                   {"VICTIM.FLC", "1"},
                   "--trace needs its value as --trace=FILE"},
+        SplitCase{"value_option_after_the_file_is_refused",
+                  {"A.FLC", "--trace", "VICTIM.FLC"},
+                  {"--trace"},
+                  {"A.FLC", "VICTIM.FLC"},
+                  "--trace needs its value as --trace=FILE"},
         SplitCase{"first_of_two_mistakes_named",
                   {"--keys", "--clock", "virtual"},
                   {"--keys", "--clock"},
                   {"virtual"},
                   "--keys needs its value as --keys=LIST"},
         SplitCase{"double_dash", {"--quiet", "--", "-1", "3"}, {"--quiet"}, {"-1", "3"}},
+        SplitCase{"options_after_double_dash_are_the_programs",
+                  {"A.FLC", "--", "--quiet", "-x"},
+                  {},
+                  {"A.FLC", "--quiet", "-x"}},
         SplitCase{"double_dash_only_once", {"--", "--", "x"}, {}, {"--", "x"}},
         SplitCase{"lone_dash_is_a_file", {"-", "1"}, {}, {"-", "1"}},
-        SplitCase{"unknown_option_stays_with_host", {"-x", "A.FLC"}, {"-x"}, {"A.FLC"}},
+        SplitCase{
+            "unknown_option", {"--bogus", "A.FLC"}, {"--bogus"}, {"A.FLC"}, "unknown option --bogus" + give_to_program},
         SplitCase{"flag_does_not_take_the_file", {"--quiet", "A.FLC"}, {"--quiet"}, {"A.FLC"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// A misspelt option is named with the one it most likely meant.
+struct UnknownCase {
+    const char* name;
+    std::string arg;
+    std::string suggested;  // "" when no option is near
+};
+
+class UnknownOptions : public testing::TestWithParam<UnknownCase> {};
+
+TEST_P(UnknownOptions, SuggestTheNearestAndTheDoubleDash) {
+    const UnknownCase& c = GetParam();
+    const host::ParsedCommandLine parsed = host::parse_command_line({"A.FLC", c.arg});
+    ASSERT_EQ(parsed.action, Action::error);
+    const std::string name = c.arg.substr(0, c.arg.find('='));
+    const std::string hint = c.suggested.empty() ? "" : " (did you mean " + c.suggested + "?)";
+    EXPECT_EQ(parsed.text, "unknown option " + name + hint + give_to_program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnknownOptions,
+                         testing::Values(UnknownCase{"swapped_letters", "--displya=none", "--display"},
+                                         UnknownCase{"letter_missing", "--trce=t.txt", "--trace"},
+                                         UnknownCase{"dash_missing", "--snapshotexit=e.png", "--snapshot-exit"},
+                                         UnknownCase{"letter_extra", "--quiett", "--quiet"},
+                                         UnknownCase{"single_dash_long_name", "-clock=virtual", "--clock"},
+                                         UnknownCase{"first_letter_of_one", "-q", "--quiet"},
+                                         UnknownCase{"first_letter_of_several", "-s", ""},
+                                         UnknownCase{"another_word", "--fps=30", ""},
+                                         UnknownCase{"decimal_count", "-1.5", ""}),
+                         [](const testing::TestParamInfo<UnknownCase>& info) { return std::string(info.param.name); });
+
+struct DistanceCase {
+    const char* a;
+    const char* b;
+    size_t distance;
+};
+
+class EditDistance : public testing::TestWithParam<DistanceCase> {};
+
+TEST_P(EditDistance, CountsEditsBothWays) {
+    const DistanceCase& c = GetParam();
+    EXPECT_EQ(host::edit_distance(c.a, c.b), c.distance);
+    EXPECT_EQ(host::edit_distance(c.b, c.a), c.distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditDistance,
+                         testing::Values(DistanceCase{"", "", 0}, DistanceCase{"", "abc", 3},
+                                         DistanceCase{"display", "display", 0}, DistanceCase{"displya", "display", 1},
+                                         DistanceCase{"ab", "ba", 1}, DistanceCase{"kitten", "sitting", 3},
+                                         DistanceCase{"trce", "trace", 1}, DistanceCase{"ca", "abc", 3}),
+                         [](const testing::TestParamInfo<DistanceCase>& info) {
+                             return fixture::test_name(std::string(info.param.a) + "_to_" + info.param.b);
+                         });
 
 // The splitter reads the parser's own declarations: an option that --help
 // shows with "=VALUE" takes a value, and only after its '='; the argument
@@ -85,8 +161,6 @@ TEST(OptionDeclarations, AValueIsTakenOnlyAfterTheEqualsSignTheHelpShows) {
     }
 }
 
-using Action = host::ParsedCommandLine::Action;
-
 struct ParseCase {
     const char* name;
     Strings args;
@@ -109,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParseActions,
     testing::Values(ParseCase{"no_arguments_run", {}, Action::run}, ParseCase{"help", {"--help"}, Action::help},
                     ParseCase{"short_help", {"-h"}, Action::help}, ParseCase{"version", {"--version"}, Action::version},
-                    ParseCase{"help_after_file_is_the_programs", {"A.FLC", "--help"}, Action::run},
+                    ParseCase{"help_after_file", {"A.FLC", "--help"}, Action::help},
+                    ParseCase{"help_after_double_dash_is_the_programs", {"--", "--help"}, Action::run},
                     ParseCase{"unknown_long_option", {"--bogus", "A.FLC"}, Action::error},
                     ParseCase{"unknown_short_option", {"-x"}, Action::error},
                     ParseCase{"bad_display", {"--display=vga"}, Action::error},

@@ -96,6 +96,13 @@ Strings headless(Strings args) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The "0, N, ..." lines of a --hash list: one per frame end.
+size_t frame_lines(const std::string& list) {
+    size_t lines = 0;
+    for (size_t at = list.find("0, "); at != std::string::npos; at = list.find("\n0, ", at + 1)) ++lines;
+    return lines;
+}
+
 struct CommandCase {
     const char* name;
     Strings args;  // after --display=none --clock=virtual
@@ -103,6 +110,7 @@ struct CommandCase {
     Strings err_has;         // each appears on stderr
     Strings written = {};    // files the run creates
     Strings err_lacks = {};  // none appears on stderr
+    int hash_lines = -1;     // with --hash=-: frame lines on standard output
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -119,6 +127,9 @@ TEST_P(CommandLines, StatusHintsAndFiles) {
         EXPECT_TRUE(contains(run.err, part)) << "wanted: " << part << "\n" << run.err;
     for (const std::string& part : c.err_lacks)
         EXPECT_FALSE(contains(run.err, part)) << "unwanted: " << part << "\n" << run.err;
+    if (c.hash_lines >= 0) {
+        EXPECT_EQ(frame_lines(run.out), size_t(c.hash_lines)) << run.out;
+    }
     auto after = contents_of(folder.dir.path());
     for (const std::string& name : c.written) {
         EXPECT_TRUE(after.count(name)) << name << " not written";
@@ -137,6 +148,27 @@ const CommandCase command_cases[] = {
      {"--snapshot needs its value as --snapshot=FILE"}},
     {"frames_before_a_folder_name_refused", {"--frames", "out", "ANIM.FLC", "1"}, 2, {"--frames=DIR"}},
     {"trace_with_equals", {"--trace=run.trace", "ANIM.FLC", "1"}, 0, {}, {"run.trace"}},
+    {"value_option_after_the_file_refused", {"ANIM.FLC", "--trace", "VICTIM.FLC"}, 2, {"--trace=FILE"}},
+
+    // Options anywhere before "--"; everything else is the program's, in order.
+    {"options_after_file_and_count", {"ANIM.FLC", "1", "--snapshot=shot.png", "--quiet"}, 0, {}, {"shot.png"}},
+    {"option_between_file_and_count", {"ANIM.FLC", "--trace=run.trace", "1"}, 0, {}, {"run.trace"}},
+    // -1 is a COUNT: 65535 passes of 3 frames, cut at the 7th frame end.
+    {"negative_count_among_options", {"ANIM.FLC", "-1", "--keys=esc@7p", "--hash=-"}, 0, {}, {}, {}, 7},
+    {"count_one_plays_once", {"ANIM.FLC", "1", "--keys=esc@7p", "--hash=-"}, 0, {}, {}, {}, 3},
+    {"lone_dash_is_a_file_name", {"-", "1"}, 0, {"nothing played: cannot open -: there is no such file"}},
+    {"unknown_option_after_the_file",
+     {"ANIM.FLC", "1", "--displya=none"},
+     2,
+     {"unknown option --displya (did you mean --display?); to give it to the program, put it after --"}},
+    {"single_dash_word_is_an_option", {"ANIM.FLC", "-x"}, 2, {"unknown option -x;", "put it after --"}},
+    {"options_after_double_dash_are_the_programs",
+     {"--hash=-", "--", "ANIM.FLC", "2", "--trace", "VICTIM.FLC"},
+     0,
+     {},
+     {},
+     {"--trace needs"},
+     6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLines, testing::ValuesIn(command_cases),

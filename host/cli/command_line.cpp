@@ -1,10 +1,12 @@
 #include "host/cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "host/cli/key_schedule.h"
+#include "host/cli/nearest_name.h"
 #include "host/session/run_controls.h"
 #include "pc/clock/tick_clock.h"
 
@@ -12,7 +14,17 @@ namespace host {
 
 namespace {
 
-bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+// A dash and digits: a negative COUNT, which the program reads itself
+// ("-1" plays 65535 times).
+bool negative_number(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' &&
+           std::all_of(arg.begin() + 1, arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every word that begins with a dash is the host's, except "-" alone (a
+// name like any other) and a negative number. A file whose name begins
+// with a dash goes after "--", as with any GNU tool.
+bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-' && !negative_number(arg); }
 
 // "03", "3", "13h", "0x13": a BIOS mode number, in hexadecimal.
 bool parse_hex_mode(std::string text, uint8_t& mode) {
@@ -42,7 +54,8 @@ public:
 const char* const description =
     "Plays the FLIC animation FILE (FLI or FLC) COUNT times (0 or none: until Esc) on a\n"
     "virtual MS-DOS PC with a VGA, as the DOS program does; CHUNK.NFO must be in the\n"
-    "current directory. Everything from FILE on is the program's own command line.";
+    "current directory. Options may stand anywhere before --; every other argument is\n"
+    "the program's own, in order.";
 
 const char* const footer =
     "Keys: esc enter space tab backspace a-z 0-9 f1-f12, each optionally @2.5s (PC time),\n"
@@ -128,13 +141,6 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }
 
-// The declared option `name` (without "=VALUE"), if it takes a value.
-// Unknown options take none; the parser reports them.
-const CLI::Option* value_option(const CLI::App& app, const std::string& name) {
-    const CLI::Option* option = app.get_option_no_throw(name);
-    return option != nullptr && option->get_items_expected_min() > 0 ? option : nullptr;
-}
-
 // "--trace=FILE": how a value option is written, as its declaration names
 // the value.
 std::string written_with_value(const std::string& name, const CLI::Option& option) {
@@ -142,8 +148,25 @@ std::string written_with_value(const std::string& name, const CLI::Option& optio
     return name + (text.empty() ? "=VALUE" : text);
 }
 
+std::string without_dashes(const std::string& word) { return word.substr(word.find_first_not_of('-')); }
+
+// "unknown option --displya (did you mean --display?); ...": the nearest
+// declared name, and the way to hand the word to the program instead.
+std::string unknown_option(const CLI::App& app, const std::string& name) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& long_name : option->get_lnames()) names.push_back(long_name);
+    }
+    const std::string nearest = nearest_name(without_dashes(name), names);
+    return "unknown option " + name + (nearest.empty() ? "" : " (did you mean --" + nearest + "?)") +
+           "; to give it to the program, put it after --";
+}
+
 SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std::string>& args) {
     SplitArguments out;
+    auto note = [&out](std::string mistake) {
+        if (out.mistake.empty()) out.mistake = std::move(mistake);
+    };
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -151,16 +174,27 @@ SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std:
             ++i;
             break;
         }
-        if (!looks_like_option(arg)) break;
+        // Options anywhere before "--", as GNU tools take them: the rest is
+        // the program's, in order.
+        if (!looks_like_option(arg)) {
+            out.program.push_back(arg);
+            continue;
+        }
         out.host.push_back(arg);
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option) {
+            note(unknown_option(app, name));
+            continue;
+        }
         // The argument after a value option is never its value: it may be
         // the program's FILE, and a file taken for --trace would be
         // overwritten.
-        const CLI::Option* option = arg.find('=') == std::string::npos ? value_option(app, arg) : nullptr;
-        if (option && out.mistake.empty())
-            out.mistake = arg + " needs its value as " + written_with_value(arg, *option);
+        if (equals == std::string::npos && option->get_items_expected_min() > 0)
+            note(arg + " needs its value as " + written_with_value(arg, *option));
     }
-    out.program.assign(args.begin() + std::ptrdiff_t(i), args.end());
+    out.program.insert(out.program.end(), args.begin() + std::ptrdiff_t(std::min(i, args.size())), args.end());
     return out;
 }
 
