@@ -9,6 +9,7 @@
 #include "host/cli/command_line.h"
 #include "host/cli/key_schedule.h"
 #include "host/cli/nearest_name.h"
+#include "host/cli/program_arguments.h"
 #include "host/cli/startup_command_line.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
@@ -285,6 +286,60 @@ TEST(KeyList, RejectsWithTheItemNamed) {
             EXPECT_NE(std::string(e.what()).find("--keys"), std::string::npos) << e.what();
         }
     }
+}
+
+// ---- what the program makes of its arguments ----
+
+// The hint for COUNT says what the program's own reading makes of it, and
+// only when that is not the number it looks like.
+struct CountCase {
+    const char* count;
+    std::string hint;  // "" for none
+    uint16_t passes;
+};
+
+class CountHint : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountHint, SaysWhatTheProgramCountsItAs) {
+    const CountCase& c = GetParam();
+    const Strings args = {"A.FLC", c.count};
+    EXPECT_EQ(host::passes_asked(args), c.passes);
+    const Strings hints = host::argument_hints(args, {});
+    EXPECT_EQ(hints, c.hint.empty() ? Strings{} : Strings{c.hint});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountHint,
+                         testing::Values(CountCase{"3", "", 3}, CountCase{"0", "", 0}, CountCase{"-1", "", 65535},
+                                         CountCase{"+4", "", 4}, CountCase{"007", "", 7}, CountCase{"65535", "", 65535},
+                                         CountCase{"-65535", "", 1},
+                                         CountCase{"abc", "'abc' counts as 0: plays until Esc", 0},
+                                         CountCase{"", "'' counts as 0: plays until Esc", 0},
+                                         CountCase{"2x", "'2x' counts as 2: plays 2 times", 2},
+                                         CountCase{"1.5", "'1.5' counts as 1: plays once", 1},
+                                         CountCase{" 5", "' 5' counts as 5: plays 5 times", 5},
+                                         CountCase{"-2x", "'-2x' counts as -2: plays 65534 times", 65534},
+                                         CountCase{"65536", "'65536' counts as 0: plays until Esc", 0},
+                                         CountCase{"70000", "'70000' counts as 4464: plays 4464 times", 4464}),
+                         [](const testing::TestParamInfo<CountCase>& info) {
+                             return fixture::test_name(info.param.count);
+                         });
+
+TEST(ArgumentHints, NoCountWhileOutputsWaitForTheEnd) {
+    const std::string no_count = "no COUNT: plays until Esc; the outputs are finished when it ends";
+    EXPECT_EQ(host::argument_hints({"A.FLC"}, {true, false}), Strings{no_count});
+    EXPECT_EQ(host::argument_hints({"A.FLC"}, {false, false}), Strings{}) << "nothing waits for the end";
+    EXPECT_EQ(host::argument_hints({"A.FLC"}, {true, true}), Strings{}) << "an Esc is typed";
+    EXPECT_EQ(host::argument_hints({"A.FLC", "0"}, {true, false}), Strings{}) << "0 says so itself";
+    EXPECT_EQ(host::argument_hints({}, {true, false}), Strings{}) << "no file: nothing plays";
+}
+
+TEST(ArgumentHints, FilesAfterTheFirstAreNotPlayed) {
+    EXPECT_EQ(host::argument_hints({"A.FLC", "2", "B.FLI", "notes", "c.flc"}, {}),
+              Strings{"the program plays only the first file, A.FLC; not played: B.FLI, c.flc"});
+    // A shell's *.flc: the second file is COUNT.
+    EXPECT_EQ(host::argument_hints({"a.flc", "b.flc", "c.flc", "d.flc", "e.flc", "f.flc"}, {}),
+              (Strings{"'b.flc' counts as 0: plays until Esc",
+                       "the program plays only the first file, a.flc; not played: b.flc, c.flc, d.flc and 2 more"}));
 }
 
 // The line after the prompt, which the PC's console writes itself.

@@ -16,6 +16,9 @@ class OutputList {
 public:
     void add(std::unique_ptr<Output> output);
     bool empty() const { return outputs_.empty(); }
+    // Whether an output writes a file (or standard output) that the run's
+    // end completes.
+    bool writes_files() const;
 
     // Prepares every output in order. At the first that cannot be, false
     // with `problem` set; every output is then discarded again, so that a

@@ -11,6 +11,7 @@
 
 #include "app/entry.h"
 #include "host/cli/command_line.h"
+#include "host/cli/program_arguments.h"
 #include "host/session/display.h"
 #include "host/inspect/info_command.h"
 #include "host/session/interrupt_requests.h"
@@ -21,6 +22,7 @@
 #include "host/platform/posix_platform.h"
 #include "host/platform/posix_time.h"
 #include "host/platform/stdout_console.h"
+#include "pc/bios/keyboard.h"
 
 namespace host {
 
@@ -77,6 +79,13 @@ pc::Config pc_config(const Options& o) {
     return config;
 }
 
+RunShape run_shape(const Options& o, const OutputList& outputs) {
+    RunShape shape;
+    shape.writes_outputs = outputs.writes_files();
+    for (const ScheduledKey& key : o.keys) shape.esc_scheduled = shape.esc_scheduled || key.key == pc::keys::esc;
+    return shape;
+}
+
 int run(const Options& o) {
     // Past a file size limit (ulimit -f) a write fails with EFBIG after
     // this, as on a full disk, and the output is reported as not written;
@@ -89,6 +98,10 @@ int run(const Options& o) {
     if (!outputs.prepare(problem)) {
         say(problem);
         return status::usage;
+    }
+    // Before a display may take the terminal, so that they can be read.
+    if (!o.quiet) {
+        for (const std::string& hint : argument_hints(o.program_args, run_shape(o, outputs))) say(hint);
     }
 
     // Where the program's standard output goes: with --hash=- standard
