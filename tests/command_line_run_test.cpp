@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/sample_files.h"
 #include "support/temp_dir.h"
 #include "support/test_name.h"
 #include "tools/flic_encoders.h"
@@ -55,15 +56,28 @@ std::map<std::string, std::string> contents_of(const fs::path& dir) {
     return files;
 }
 
+// A header and no frame: a pass ends at the end of the data without a
+// frame end, so nothing waits.
+flicw::Bytes header_only(uint32_t speed_ms) {
+    flicw::FlicFile f;
+    f.header.speed = speed_ms;
+    f.header.frames = 3;
+    return f.bytes();
+}
+
 // A folder as a user has it: the marker, an animation of three frames two
 // ticks apart, and a second animation that a wrong command line must
-// never overwrite.
+// never overwrite; and animations whose runs never wait: frames of 0
+// ticks (FLC 40 ms, FLI speed 3), a header alone.
 struct Folder {
     fixture::TempDir dir;
     Folder() {
         dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
         dir.write("ANIM.FLC", animation(3, 110));
         dir.write("VICTIM.FLC", animation(2, 110));
+        dir.write("ZERO.FLC", animation(3, 40));
+        dir.write("ZERO.FLI", animation(3, 3, flicw::fli_magic));
+        dir.write("HEADER.FLC", header_only(110));
     }
 };
 
@@ -194,9 +208,44 @@ const CommandCase command_cases[] = {
      {},
      {"run.trace"},
      {"no COUNT"}},
+
+    // Time-based keys on a run that never moves PC time (the virtual
+    // clock, frames of 0 ticks): with COUNT 0 refused before the run, with
+    // a COUNT the run ends and says the key never came.
+    {"seconds_key_on_zero_tick_flc_refused",
+     {"ZERO.FLC", "--keys=esc@1s", "--trace=run.trace"},
+     2,
+     {"--keys=esc@1s is never typed: the frames of ZERO.FLC wait 0 ticks", "as esc@10p"}},
+    {"ticks_key_on_zero_tick_fli_refused", {"ZERO.FLI", "0", "--keys=esc@5t"}, 2, {"--keys=esc@5t is never typed"}},
+    {"frame_end_key_on_zero_tick_file_plays", {"ZERO.FLC", "--keys=esc@4p"}, 0, {}, {}, {"never typed"}},
+    {"seconds_key_with_a_count_said_never_typed",
+     {"ZERO.FLC", "2", "--keys=esc@1s"},
+     0,
+     {"--keys=esc@1s was never typed: the run ended first, at 0.00 s of PC time (0 ticks) after 6 frame ends"}},
+    {"seconds_key_on_ticking_file_plays", {"ANIM.FLC", "--keys=esc@1s"}, 0, {}, {}, {"never typed"}},
+    // Not known from the header: the run shows it, and ends.
+    {"seconds_key_on_header_alone_ended_during_the_run",
+     {"HEADER.FLC", "--keys=esc@1s", "--trace=run.trace"},
+     2,
+     {"--keys=esc@1s is never typed: the program looked at the keyboard 10000 times and never waited",
+      "; not written: run.trace"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLines, testing::ValuesIn(command_cases),
                          [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// The shared samples that never move PC time under the virtual clock.
+TEST(SamplesThatNeverWait, TimeBasedKeysWithCountZeroAreRefused) {
+    FLICPLAY_NEED_SAMPLES();
+    Folder folder;
+    const std::string samples = fixture::shared_samples_dir();
+    for (const char* sample : {"real/pillow_hopper.fli", "slow/speed0.fli", "slow/hdronly.flc"}) {
+        for (const char* keys : {"--keys=esc@1s", "--keys=esc@5t"}) {
+            const Outcome run = run_in(folder.dir.path(), headless({samples + "/" + sample, keys}));
+            EXPECT_EQ(run.status, 2) << sample << " " << keys << "\n" << run.err;
+            EXPECT_TRUE(contains(run.err, "as esc@10p")) << sample << " " << keys << "\n" << run.err;
+        }
+    }
+}
 
 }  // namespace

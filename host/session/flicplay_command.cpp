@@ -17,6 +17,7 @@
 #include "host/session/interrupt_requests.h"
 #include "host/outputs/output_list.h"
 #include "host/session/session_host.h"
+#include "host/session/unreachable_keys.h"
 #include "host/cli/startup_command_line.h"
 #include "host/platform/posix_files.h"
 #include "host/platform/posix_platform.h"
@@ -91,6 +92,12 @@ int run(const Options& o) {
     // this, as on a full disk, and the output is reported as not written;
     // by default the signal would end the process with temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    PosixFiles files;
+    const std::string unreachable = unreachable_keys_before_run(o, files);
+    if (!unreachable.empty()) {
+        say(unreachable);
+        return status::usage;
+    }
     // Every output is checked (and a file written during the run opened)
     // before the PC starts and before a display opens.
     OutputList outputs = make_outputs(o);
@@ -110,7 +117,6 @@ int run(const Options& o) {
     // output, held while a terminal display has the terminal.
     StdoutConsole program_output;
     if (o.hash_path == "-") program_output.keep_off();
-    PosixFiles files;
     PosixTime time;
     const pc::Platform platform{&files, &time, &program_output};
 
@@ -139,6 +145,11 @@ int run(const Options& o) {
         const std::string unwritten = outputs.not_written();
         if (!o.quiet || !unwritten.empty()) say(abort_reason(abort.signal) + unwritten);
         return abort.signal ? 128 + abort.signal : status::aborted;
+    } catch (const RunCannotEnd& stuck) {
+        outputs.discard();
+        display.reset();
+        say(stuck.reason + outputs.not_written());
+        return status::usage;
     }
     // The terminal or window goes back before a list on standard output.
     display.reset();
@@ -149,6 +160,10 @@ int run(const Options& o) {
         const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
         std::string hint = session.hint().text(program_status, file);
         if (!hint.empty()) say(hint);
+        if (session.frame_ends() > 0) {
+            hint = keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.frame_ends());
+            if (!hint.empty()) say(hint);
+        }
     }
     return failures.empty() ? program_status : status::output;
 }
