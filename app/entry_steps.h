@@ -13,7 +13,10 @@ struct MarkerFile {
     bool ended;  // end of file, 1Ah, or a read error seen
 };
 
-bool open_marker_file(MarkerFile& file);   // DOS 3Dh "CHUNK.NFO", read only
+// The marker file's name, in the current directory.
+constexpr const char* marker_file_name = "CHUNK.NFO";
+
+bool open_marker_file(MarkerFile& file);   // DOS 3Dh marker_file_name, read only
 void close_marker_file(MarkerFile& file);  // DOS 3Eh
 int marker_getc(MarkerFile& file);         // next text byte, or -1 at the end
 

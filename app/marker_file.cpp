@@ -11,7 +11,7 @@ constexpr uint8_t end_of_text = 0x1A;
 
 bool open_marker_file(MarkerFile& file) {
     file = MarkerFile{};
-    pc::DosResult r = pc::dos_open_file("CHUNK.NFO", access_read_only);
+    pc::DosResult r = pc::dos_open_file(marker_file_name, access_read_only);
     if (r.carry) return false;
     file.handle = r.ax;
     return true;

@@ -4,6 +4,8 @@
 // in the folder before the run is byte for byte the same after it).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -233,6 +235,102 @@ const CommandCase command_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLines, testing::ValuesIn(command_cases),
                          [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// ---- the marker file ----
+
+enum class Marker { none, file, folder, fifo };
+
+struct MarkerCase {
+    const char* name;
+    Marker marker;
+    std::string word;  // what a marker file holds
+    Strings args;      // after --display=none --clock=virtual
+    int status;
+    Strings err_has;
+    Strings err_lacks = {};
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkerFile : public testing::TestWithParam<MarkerCase> {};
+
+TEST_P(MarkerFile, GateAndHint) {
+    const MarkerCase& c = GetParam();
+    fixture::TempDir dir;
+    dir.write("ANIM.FLC", animation(3, 110));
+    if (c.marker == Marker::file) dir.write("CHUNK.NFO", c.word);
+    if (c.marker == Marker::folder) fs::create_directory(dir.file("CHUNK.NFO"));
+    if (c.marker == Marker::fifo) {
+        ASSERT_EQ(::mkfifo(dir.file("CHUNK.NFO").c_str(), 0644), 0);
+    }
+    const Outcome run = run_in(dir.path(), headless(c.args));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    for (const std::string& part : c.err_has)
+        EXPECT_TRUE(contains(run.err, part)) << "wanted: " << part << "\n" << run.err;
+    for (const std::string& part : c.err_lacks)
+        EXPECT_FALSE(contains(run.err, part)) << "unwanted: " << part << "\n" << run.err;
+}
+
+const MarkerCase marker_cases[] = {
+    {"missing_says_both_fixes",
+     Marker::none,
+     "",
+     {"ANIM.FLC", "1"},
+     1,
+     {"nothing played: there is no CHUNK.NFO in the current directory (exit status 1)", "echo FLICK > CHUNK.NFO",
+      "--marker=FLICK"}},
+    {"option_stands_in_for_a_missing_one", Marker::none, "", {"--marker=FLICK", "ANIM.FLC", "1"}, 0, {}, {"nothing"}},
+    {"folder_cannot_be_read",
+     Marker::folder,
+     "",
+     {"ANIM.FLC", "1"},
+     1,
+     {"CHUNK.NFO in the current directory cannot be read: it is a folder", "--marker=FLICK"},
+     {"there is no"}},
+    {"fifo_cannot_be_read",
+     Marker::fifo,
+     "",
+     {"ANIM.FLC", "1"},
+     1,
+     {"cannot be read: it is not a regular file", "--marker=FLICK"},
+     {"there is no"}},
+    {"option_hides_a_folder", Marker::folder, "", {"ANIM.FLC", "1", "--marker=FLICK"}, 0, {}, {"nothing"}},
+    {"wrong_word_says_both_fixes",
+     Marker::file,
+     "FLIC\r\n",
+     {"ANIM.FLC", "1"},
+     1,
+     {"the first word of CHUNK.NFO does not have K as its fifth letter", "echo FLICK > CHUNK.NFO", "--marker=FLICK"}},
+    {"wrong_word_of_the_option_hides_a_right_file",
+     Marker::file,
+     "FLICK\r\n",
+     {"--marker=FLIC", "ANIM.FLC", "1"},
+     1,
+     {"the word of --marker does not have K as its fifth letter"}},
+    {"option_hides_a_wrong_file", Marker::file, "NOPE", {"--marker=XXXXK", "ANIM.FLC", "1"}, 0, {}, {"nothing"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MarkerFile, testing::ValuesIn(marker_cases),
+                         [](const testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
+// An animation in a folder the user cannot write to, without a marker:
+// --marker plays it, and the folder stays as it was.
+TEST(MarkerOption, PlaysInAReadOnlyFolder) {
+    if (!fixture::running_as_root()) GTEST_SKIP() << "a read-only bind mount needs root";
+    fixture::TempDir dir;
+    dir.write("ANIM.FLC", animation(3, 110));
+    const auto before = contents_of(dir.path());
+    fixture::ChildSetup setup;
+    setup.args = headless({"--marker=FLICK", "--hash=-", "ANIM.FLC", "1"});
+    setup.dir = dir.path();
+    setup.read_only_folder = dir.path();
+    fixture::Child child(setup);
+    ASSERT_TRUE(child.wait(run_limit));
+    if (child.setup_failed()) GTEST_SKIP() << child.err();
+    EXPECT_EQ(child.exit_status(), 0) << child.err();
+    EXPECT_EQ(frame_lines(child.out()), 3u);
+    EXPECT_EQ(contents_of(dir.path()), before);
+}
 
 // The shared samples that never move PC time under the virtual clock.
 TEST(SamplesThatNeverWait, TimeBasedKeysWithCountZeroAreRefused) {

@@ -74,11 +74,12 @@ const char* const footer =
 struct DeclaredValues {
     explicit DeclaredValues(Options& o) : options(o) {}
     Options& options;
-    std::string display = "auto", clock = "real", console, start_mode, aspect = "crt";
+    std::string display = "auto", clock = "real", console, start_mode, aspect = "crt", marker;
     std::vector<std::string> key_lists;
     uint32_t clock_start = 0;
     bool help = false, version = false;
     CLI::Option* clock_start_option = nullptr;
+    CLI::Option* marker_option = nullptr;
 };
 
 // A host option with a value, which is only ever written --name=VALUE, so
@@ -125,6 +126,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--speed", o.speed, "X",
               "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
         ->check(CLI::Range(host::min_speed, host::max_speed));
+    v.marker_option = add_value(app, "--marker", v.marker, "WORD",
+                                "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the one in the "
+                                "current directory, which then needs not be there");
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
     app.add_flag("--info", o.info,
@@ -240,6 +244,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                                               : DisplayKind::auto_select;
         o.clock = v.clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
         if (v.clock_start_option->count() > 0) o.clock_start_ticks = v.clock_start;
+        if (v.marker_option->count() > 0) o.marker_word = v.marker;
         o.square_pixels = v.aspect == "square";
         if (!v.console.empty()) o.console = v.console == "plain" ? ConsoleChoice::plain : ConsoleChoice::ansi;
         if (!v.start_mode.empty() && !parse_hex_mode(v.start_mode, o.start_mode)) {

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "app/entry.h"
+#include "app/entry_steps.h"
 #include "host/cli/command_line.h"
 #include "host/cli/program_arguments.h"
 #include "host/session/display.h"
@@ -19,6 +21,7 @@
 #include "host/session/session_host.h"
 #include "host/session/unreachable_keys.h"
 #include "host/cli/startup_command_line.h"
+#include "host/platform/file_overlay.h"
 #include "host/platform/posix_files.h"
 #include "host/platform/posix_platform.h"
 #include "host/platform/posix_time.h"
@@ -92,7 +95,15 @@ int run(const Options& o) {
     // this, as on a full disk, and the output is reported as not written;
     // by default the signal would end the process with temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
-    PosixFiles files;
+    // The program's files: the current directory's, and with --marker its
+    // marker file from the command line over them.
+    PosixFiles posix_files;
+    std::optional<FileOverlay> marker_overlay;
+    if (o.marker_word) {
+        marker_overlay.emplace(posix_files, marker_file_name,
+                               std::vector<uint8_t>(o.marker_word->begin(), o.marker_word->end()));
+    }
+    pc::HostFiles& files = marker_overlay ? static_cast<pc::HostFiles&>(*marker_overlay) : posix_files;
     const std::string unreachable = unreachable_keys_before_run(o, files);
     if (!unreachable.empty()) {
         say(unreachable);
@@ -158,7 +169,7 @@ int run(const Options& o) {
 
     if (!o.quiet) {
         const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
-        std::string hint = session.hint().text(program_status, file);
+        std::string hint = session.hint().text(program_status, file, o.marker_word);
         if (!hint.empty()) say(hint);
         if (session.frame_ends() > 0) {
             hint = keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.frame_ends());
