@@ -332,6 +332,50 @@ TEST(MarkerOption, PlaysInAReadOnlyFolder) {
     EXPECT_EQ(contents_of(dir.path()), before);
 }
 
+// ---- the user's terminal ----
+
+const std::string clear_screen = "\x1b[2J";
+
+fixture::ChildSetup on_a_terminal(const fs::path& dir, Strings args) {
+    fixture::ChildSetup setup;
+    setup.args = std::move(args);
+    setup.dir = dir;
+    setup.terminal = true;
+    return setup;
+}
+
+// The terminal flicplay was started from is not the PC's screen: the
+// program's screen clear stays on the PC's own console.
+TEST(UsersTerminal, AHeadlessRunWritesNothingToIt) {
+    Folder folder;
+    fixture::Child child(on_a_terminal(folder.dir.path(), headless({"ANIM.FLC", "1", "--trace=run.trace"})));
+    ASSERT_TRUE(child.wait(run_limit));
+    EXPECT_EQ(child.exit_status(), 0) << child.err();
+    EXPECT_EQ(child.terminal_output(), "");
+    EXPECT_TRUE(fs::exists(folder.dir.file("run.trace"))) << "the run itself happened";
+}
+
+// Redirected, standard output carries the program's bytes as they are.
+TEST(UsersTerminal, AFileOrPipeGetsTheProgramsBytes) {
+    Folder folder;
+    const Outcome run = run_in(folder.dir.path(), headless({"ANIM.FLC", "1"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, clear_screen);
+}
+
+// A terminal display makes the terminal the PC's screen: the bytes follow
+// the picture, once the terminal is handed back.
+TEST(UsersTerminal, ATerminalDisplayHandsTheBytesOnAfterItsPicture) {
+    Folder folder;
+    fixture::Child child(on_a_terminal(folder.dir.path(), {"--display=terminal", "--clock=virtual", "ANIM.FLC", "1"}));
+    ASSERT_TRUE(child.wait(run_limit));
+    EXPECT_EQ(child.exit_status(), 0) << child.err();
+    const std::string shown = child.terminal_output();
+    const size_t left = shown.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << "the terminal display never ended";
+    EXPECT_TRUE(contains(shown.substr(left), clear_screen));
+}
+
 // The shared samples that never move PC time under the virtual clock.
 TEST(SamplesThatNeverWait, TimeBasedKeysWithCountZeroAreRefused) {
     FLICPLAY_NEED_SAMPLES();

@@ -124,10 +124,16 @@ int run(const Options& o) {
 
     // Where the program's standard output goes: with --hash=- standard
     // output is the list's, and the program's bytes (the screen clear after
-    // a text mode) would break its layout; else straight to standard
-    // output, held while a terminal display has the terminal.
+    // a text mode) would break its layout; else to standard output, held
+    // while a terminal display has the terminal.
     StdoutConsole program_output;
     if (o.hash_path == "-") program_output.keep_off();
+    // The user's terminal is the PC's screen only when a terminal display
+    // takes it (and holds the bytes meanwhile): with a window or headless,
+    // the program's screen clear stays on the PC's own console, which the
+    // window shows, instead of clearing the terminal flicplay was started
+    // from. A file or a pipe gets the bytes as ever, for scripts.
+    if (::isatty(STDOUT_FILENO)) program_output.only_while_held();
     PosixTime time;
     const pc::Platform platform{&files, &time, &program_output};
 
