@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/cli/command_line.h"
+#include "host/cli/help_layout.h"
 #include "host/cli/key_schedule.h"
 #include "host/cli/nearest_name.h"
 #include "host/cli/program_arguments.h"
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditDistance,
 // after it stays the program's whatever the option.
 TEST(OptionDeclarations, AValueIsTakenOnlyAfterTheEqualsSignTheHelpShows) {
     const std::string help = host::parse_command_line({"--help"}).text;
-    const std::regex option_line(R"(  (?:-\w,)?(--[\w-]+)(=\S+)?.*)");
+    const std::regex option_line(R"(  (?:-\w, )?(--[\w-]+)(=\S+)?.*)");
     std::map<std::string, std::string> shown_value;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) {
@@ -161,6 +162,61 @@ TEST(OptionDeclarations, AValueIsTakenOnlyAfterTheEqualsSignTheHelpShows) {
         EXPECT_EQ(joined.mistake, "") << name;
     }
 }
+
+// ---- --help ----
+
+std::vector<std::string> help_lines() {
+    std::vector<std::string> lines;
+    std::istringstream help(host::parse_command_line({"--help"}).text);
+    for (std::string line; std::getline(help, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Help, FitsEightyColumns) {
+    const std::vector<std::string> lines = help_lines();
+    ASSERT_GT(lines.size(), 20u);
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << "trailing space: " << line;
+    }
+}
+
+// Values are named for what they are, never the parser's types; the
+// marker's rule and the keys of a run are there.
+TEST(Help, NamesValuesTheMarkerAndTheKeys) {
+    const std::string help = host::parse_command_line({"--help"}).text;
+    for (const char* shown : {"--trace=FILE", "--frames=DIR", "--scale=N", "--start-mode=HEX", "--clock-start=TICKS",
+                              "--keys=LIST", "--marker=WORD", "--display=none|auto|window|terminal"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown;
+    const std::regex placeholder(R"(=(TEXT|INT|UINT|FLOAT)\b)");
+    EXPECT_FALSE(std::regex_search(help, placeholder)) << help;
+    for (const char* said : {"CHUNK.NFO", "K as its fifth letter", "echo FLICK > CHUNK.NFO", "Esc ends it", "p pauses",
+                             "n or . steps", "halves the speed", "o shows the overlay", "F11", "Ctrl+C"})
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+}
+
+struct WrapCase {
+    const char* name;
+    std::string first, text;
+    size_t indent, width;
+    std::string wrapped;
+};
+
+class Wrapped : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(Wrapped, BreaksAtSpacesWithinTheWidth) {
+    const WrapCase& c = GetParam();
+    EXPECT_EQ(host::wrapped(c.first, c.text, c.indent, c.width), c.wrapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Wrapped,
+    testing::Values(WrapCase{"beside_the_name", "  --x", "a b c", 8, 12, "  --x   a b\n        c\n"},
+                    WrapCase{"long_name_alone", "  --long-name", "a", 8, 80, "  --long-name\n        a\n"},
+                    WrapCase{"paragraphs_kept", "", "one\n\ntwo", 0, 80, "one\n\ntwo\n"},
+                    WrapCase{"no_text", "  --q", "", 8, 80, "  --q\n"},
+                    WrapCase{"word_longer_than_the_width", "", "abc defghijk", 0, 5, "abc\ndefghijk\n"}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 struct ParseCase {
     const char* name;

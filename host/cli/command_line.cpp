@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "host/cli/help_layout.h"
 #include "host/cli/key_schedule.h"
 #include "host/cli/nearest_name.h"
 #include "host/session/run_controls.h"
@@ -40,33 +41,31 @@ bool parse_hex_mode(std::string text, uint8_t& mode) {
     return true;
 }
 
-class UsageFormatter : public CLI::Formatter {
-public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return "Usage: flicplay [OPTIONS] [FILE [COUNT [MORE...]]]\n";
-    }
-    // "--trace=FILE", as the option must be written.
-    std::string make_option_opts(const CLI::Option* option) const override {
-        return option->get_option_text().empty() ? CLI::Formatter::make_option_opts(option) : option->get_option_text();
-    }
-};
-
+// The help's prose, which HelpLayout wraps to the terminal's 80 columns
+// around the option table; a line break starts a paragraph.
 const char* const description =
-    "Plays the FLIC animation FILE (FLI or FLC) COUNT times (0 or none: until Esc) on a\n"
-    "virtual MS-DOS PC with a VGA, as the DOS program does; CHUNK.NFO must be in the\n"
-    "current directory. Options may stand anywhere before --; every other argument is\n"
-    "the program's own, in order.";
+    "Plays the FLIC animation FILE (FLI or FLC) COUNT times on a virtual MS-DOS PC "
+    "with a VGA, as the DOS program does: COUNT 0 or none plays until Esc, -1 plays "
+    "65535 times. Options may stand anywhere before --; every other argument is the "
+    "program's own, in order. An option's value is written --name=VALUE.\n\n"
+    "The program plays only when the current directory holds CHUNK.NFO, a text file "
+    "whose first word has K as its fifth letter (echo FLICK > CHUNK.NFO); "
+    "--marker=FLICK shows it one without writing it.";
 
 const char* const footer =
-    "Keys: esc enter space tab backspace a-z 0-9 f1-f12, each optionally @2.5s (PC time),\n"
-    "@40t (timer ticks) or @10p (at the 10th keyboard poll, i.e. frame end); without @ the\n"
-    "key is typed at start.\n"
-    "While it plays, in the window or the terminal: p pause/resume, n or . one frame on\n"
-    "(from a pause), - half speed, + or = double speed, 0 or 1 normal speed, o overlay\n"
-    "of frames (F), rewinds (R), timer ticks (T), speed; these keys are not typed on the PC.\n"
-    "Exit status: the program's own (0, or 1 when CHUNK.NFO is missing or wrong); 2 for a\n"
-    "mistake on the command line or an output that cannot be created; 3 when an output\n"
-    "could not be completed; 130 when the run was aborted (129, 143 by SIGHUP, SIGTERM).";
+    "Keys for --keys: esc enter space tab backspace a-z A-Z (shifted) 0-9 f1-f12, each "
+    "typed at start or at a moment: @2.5s (seconds of PC time), @40t (timer ticks) or "
+    "@10p (at the 10th frame end, the program's 10th look at the keyboard).\n\n"
+    "While it plays in the window or the terminal: Esc ends it (the program's own "
+    "key); p pauses and resumes; n or . steps one frame; - halves the speed, + or = "
+    "doubles it, 0 or 1 makes it normal; o shows the overlay (frames, rewinds, ticks, "
+    "speed); F11 or Alt+Enter: full screen (window). The host takes p n . - + = 0 1 "
+    "o for itself: they are not typed on the PC. Ctrl+C types Esc; a second Ctrl+C "
+    "aborts the run.\n\n"
+    "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
+    "wrong); 2 for a mistake on the command line, an output that cannot be created "
+    "or keys a run can never type; 3 when an output could not be completed; 130 when the run was aborted "
+    "(129, 143 by SIGHUP, SIGTERM).";
 
 // What the declarations write into while CLI11 parses: the Options the
 // host runs with, and the text of the values that are checked and
@@ -96,19 +95,22 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     Options& o = v.options;
     app.description(description);
     app.name("flicplay");
-    app.formatter(std::make_shared<UsageFormatter>());
+    app.formatter(std::make_shared<HelpLayout>());
     app.footer(footer);
     app.set_help_flag();  // declared below, so that help is a result, not an exit
 
-    add_value(app, "--display", v.display, "none|auto|window|terminal", "none, auto, window or terminal (default auto)")
+    add_value(app, "--display", v.display, "none|auto|window|terminal",
+              "where the picture is shown (default auto: a window where a display server answers, else this terminal, "
+              "else none)")
         ->check(CLI::IsMember({"none", "auto", "window", "terminal"}));
     add_value(app, "--clock", v.clock, "real|virtual",
-              "real (host time) or virtual (as fast as possible, reproducible)")
+              "real: PC time follows host time (default); virtual: it moves only while the program waits, so a run "
+              "takes no longer than its decoding and repeats exactly")
         ->check(CLI::IsMember({"real", "virtual"}));
     v.clock_start_option =
         add_value(app, "--clock-start", v.clock_start, "TICKS", "BIOS tick count at power-on (0 to 1800AFh in decimal)")
             ->check(CLI::Range(uint32_t(0), pc::ticks_per_day - 1));
-    add_value(app, "--keys", v.key_lists, "LIST", "keys to type, comma-separated (see below)")
+    add_value(app, "--keys", v.key_lists, "LIST", "keys typed on the PC's keyboard, comma-separated (see Keys below)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     add_value(app, "--trace", o.trace_path, "FILE", "record what the program does on the PC to FILE");
     add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
@@ -123,12 +125,11 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--aspect", v.aspect, "crt|square",
               "crt (default: stretched to 4:3 as on the monitor) or square pixels")
         ->check(CLI::IsMember({"crt", "square"}));
-    add_value(app, "--speed", o.speed, "X",
-              "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
+    add_value(app, "--speed", o.speed, "X", "PC time against host time at start, 1/16 to 16 (default 1; real clock)")
         ->check(CLI::Range(host::min_speed, host::max_speed));
     v.marker_option = add_value(app, "--marker", v.marker, "WORD",
-                                "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the one in the "
-                                "current directory, which then needs not be there");
+                                "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
+                                "current directory's, which then needs not be there");
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
     app.add_flag("--info", o.info,
