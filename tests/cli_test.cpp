@@ -67,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--trace"},
                   {"A.FLC", "VICTIM.FLC"},
                   "--trace needs its value as --trace=FILE"},
+        SplitCase{"empty_value_is_none",
+                  {"--trace=", "A.FLC"},
+                  {"--trace="},
+                  {"A.FLC"},
+                  "--trace needs its value as --trace=FILE"},
+        SplitCase{"flag_with_a_value", {"--quiet=yes", "A.FLC"}, {"--quiet=yes"}, {"A.FLC"}, "--quiet takes no value"},
         SplitCase{"first_of_two_mistakes_named",
                   {"--keys", "--clock", "virtual"},
                   {"--keys", "--clock"},
@@ -159,7 +165,7 @@ TEST(OptionDeclarations, AValueIsTakenOnlyAfterTheEqualsSignTheHelpShows) {
         EXPECT_EQ(apart.mistake, value.empty() ? "" : name + " needs its value as " + name + value) << name;
         const host::SplitArguments joined = host::split_arguments({name + "=VALUE", "A.FLC"});
         EXPECT_EQ(joined.host, Strings{name + "=VALUE"}) << name;
-        EXPECT_EQ(joined.mistake, "") << name;
+        EXPECT_EQ(joined.mistake, value.empty() ? name + " takes no value" : "") << name;
     }
 }
 
@@ -279,6 +285,15 @@ TEST(ParseCommandLine, ValuesReachTheOptions) {
     EXPECT_EQ(o.speed, 0.5);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.program_args, (Strings{"ANIM.FLC", "-1", "extra"}));
+}
+
+// Given twice, the last value counts, as with GNU tools; keys add up.
+TEST(ParseCommandLine, TheLastOfARepeatedOptionCounts) {
+    host::ParsedCommandLine parsed = host::parse_command_line(
+        {"--display=window", "A.FLC", "--display=none", "--keys=esc@3p", "--keys=a", "--quiet", "--quiet"});
+    ASSERT_EQ(parsed.action, Action::run) << parsed.text;
+    EXPECT_EQ(parsed.options.display, host::DisplayKind::none);
+    EXPECT_EQ(parsed.options.keys.size(), 2u);
 }
 
 TEST(ParseCommandLine, Defaults) {

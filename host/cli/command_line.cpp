@@ -98,6 +98,8 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.formatter(std::make_shared<HelpLayout>());
     app.footer(footer);
     app.set_help_flag();  // declared below, so that help is a result, not an exit
+    // Given twice, the last one counts, as with GNU tools and ffmpeg.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     add_value(app, "--display", v.display, "none|auto|window|terminal",
               "where the picture is shown (default auto: a window where a display server answers, else this terminal, "
@@ -195,9 +197,11 @@ SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std:
         }
         // The argument after a value option is never its value: it may be
         // the program's FILE, and a file taken for --trace would be
-        // overwritten.
-        if (equals == std::string::npos && option->get_items_expected_min() > 0)
-            note(arg + " needs its value as " + written_with_value(arg, *option));
+        // overwritten. An empty value is none either.
+        const bool takes_value = option->get_items_expected_min() > 0;
+        if (takes_value && (equals == std::string::npos || equals + 1 == arg.size()))
+            note(name + " needs its value as " + written_with_value(name, *option));
+        if (!takes_value && equals != std::string::npos) note(name + " takes no value");
     }
     out.program.insert(out.program.end(), args.begin() + std::ptrdiff_t(std::min(i, args.size())), args.end());
     return out;
