@@ -148,13 +148,6 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }
 
-// "--trace=FILE": how a value option is written, as its declaration names
-// the value.
-std::string written_with_value(const std::string& name, const CLI::Option& option) {
-    const std::string& text = option.get_option_text();
-    return name + (text.empty() ? "=VALUE" : text);
-}
-
 std::string without_dashes(const std::string& word) { return word.substr(word.find_first_not_of('-')); }
 
 // "unknown option --displya (did you mean --display?); ...": the nearest
@@ -200,7 +193,7 @@ SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std:
         // overwritten. An empty value is none either.
         const bool takes_value = option->get_items_expected_min() > 0;
         if (takes_value && (equals == std::string::npos || equals + 1 == arg.size()))
-            note(name + " needs its value as " + written_with_value(name, *option));
+            note(name + " needs its value as " + name + value_shown(*option));
         if (!takes_value && equals != std::string::npos) note(name + " takes no value");
     }
     out.program.insert(out.program.end(), args.begin() + std::ptrdiff_t(std::min(i, args.size())), args.end());

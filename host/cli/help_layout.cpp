@@ -44,13 +44,15 @@ std::string wrapped(const std::string& first, const std::string& text, size_t in
     return out;
 }
 
-std::string HelpLayout::make_option_opts(const CLI::Option* option) const {
-    if (!option->get_option_text().empty()) return option->get_option_text();
-    if (option->get_items_expected_min() == 0) return "";
+std::string value_shown(const CLI::Option& option) {
+    if (!option.get_option_text().empty()) return option.get_option_text();
+    if (option.get_items_expected_min() == 0) return "";
     // Declared without a value name: the parser's type, without its checks.
-    const std::string type = option->get_type_name();
+    const std::string type = option.get_type_name();
     return "=" + type.substr(0, type.find(':'));
 }
+
+std::string HelpLayout::make_option_opts(const CLI::Option* option) const { return value_shown(*option); }
 
 std::string HelpLayout::make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const {
     std::string out = "Usage: " + app->get_name() + " [OPTIONS] [FILE [COUNT [MORE...]]]\n\n";

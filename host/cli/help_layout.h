@@ -18,6 +18,10 @@ public:
     std::string make_option_opts(const CLI::Option* option) const override;
 };
 
+// "=FILE" for an option declared with a value named FILE (its option
+// text), "=" and the parser's type for one declared without; "" for a flag.
+std::string value_shown(const CLI::Option& option);
+
 // `text` broken at spaces into lines of at most `width` columns, each
 // after `indent` spaces but the first, which follows `first` (padded to the
 // indent, or alone on its line when longer). Line breaks in `text` stay.
