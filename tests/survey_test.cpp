@@ -29,9 +29,9 @@ namespace {
 using flicw::Bytes;
 using Codes = std::set<std::string>;
 
-std::set<std::string> codes_of(const host::FlicReport& r) {
+Codes codes_of(const std::vector<host::Finding>& findings) {
     Codes codes;
-    for (const host::Finding& f : r.warnings) codes.insert(f.code);
+    for (const host::Finding& f : findings) codes.insert(f.code);
     return codes;
 }
 
@@ -47,12 +47,15 @@ Bytes pixels(int width, int height, int seed) {
     return b;
 }
 
-// A clean FLC: a palette and a full picture, then one delta frame.
-flicw::FlicFile clean_file(int width = 16, int height = 8) {
+// A clean FLC: a palette and a full picture, then one delta frame. A paint
+// program may put a prefix chunk before them, which its frame count leaves
+// out.
+flicw::FlicFile clean_file(int width = 16, int height = 8, bool after_a_prefix = false) {
     flicw::FlicFile f;
     f.header.width = uint16_t(width);
     f.header.height = uint16_t(height);
     f.header.speed = 70;
+    if (after_a_prefix) f.add_prefix(Bytes(20, 0));
     const Bytes a = pixels(width, height, 1), b = pixels(width, height, 2);
     f.add_frame(flicw::frame({flicw::color_256_full(grey_palette()), flicw::byte_run(a, width, height)}));
     f.add_frame(flicw::frame({flicw::delta_flc(a, b, width, height)}));
@@ -60,6 +63,11 @@ flicw::FlicFile clean_file(int width = 16, int height = 8) {
 }
 
 flicw::Frame empty_frame() { return flicw::Frame{}; }
+
+// The ring frame of clean_file(): its last picture back to its first.
+flicw::Frame delta_back_to_the_first() {
+    return flicw::frame({flicw::delta_flc(pixels(16, 8, 2), pixels(16, 8, 1), 16, 8)});
+}
 
 flicw::ColorPacket packet(uint8_t skip, flicw::Rgb colour) {
     flicw::ColorPacket p;
@@ -201,9 +209,10 @@ void expect_walk_of_a_run(const Bytes& original) {
 struct WarningCase {
     const char* name;
     std::function<Bytes()> file;
-    Codes codes;  // exactly the kinds of finding expected
+    Codes codes;  // exactly the kinds of warning expected
     size_t frames_walked;
     host::PassEnd end;
+    Codes notes = {};
 };
 
 void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
@@ -213,7 +222,8 @@ class InspectorWarnings : public testing::TestWithParam<WarningCase> {};
 TEST_P(InspectorWarnings, FindsExactlyTheFaultsOfTheFile) {
     const WarningCase& c = GetParam();
     const host::FlicReport report = host::inspect_flic(c.file());
-    EXPECT_EQ(codes_of(report), c.codes);
+    EXPECT_EQ(codes_of(report.warnings), c.codes);
+    EXPECT_EQ(codes_of(report.notes), c.notes);
     EXPECT_EQ(report.frames.size(), c.frames_walked);
     EXPECT_EQ(report.end, c.end);
 }
@@ -241,8 +251,39 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     PassEnd::frame_count},
         WarningCase{"ring_frame_left_unread",
+                    [] { return clean_file().add_ring_frame(delta_back_to_the_first()).bytes(); },
+                    {},
+                    2,
+                    PassEnd::frame_count,
+                    {"ring_frame"}},
+        WarningCase{"ring_frame_without_sub_chunks",
                     [] { return clean_file().add_ring_frame(empty_frame()).bytes(); },
-                    {"ring_frame"},
+                    {},
+                    2,
+                    PassEnd::frame_count,
+                    {"ring_frame"}},
+        WarningCase{"prefix_pushes_the_last_counted_frame_out_of_the_pass",
+                    [] { return clean_file(16, 8, true).add_ring_frame(delta_back_to_the_first()).bytes(); },
+                    {"prefix", "frames_unread"},
+                    2,
+                    PassEnd::frame_count,
+                    {"ring_frame"}},
+        WarningCase{
+            "extra_frame_that_draws_a_whole_picture",
+            [] {
+                return clean_file().add_ring_frame(flicw::frame({flicw::byte_run(pixels(16, 8, 1), 16, 8)})).bytes();
+            },
+            {"frames_unread"},
+            2,
+            PassEnd::frame_count},
+        WarningCase{"two_frames_the_header_leaves_out",
+                    [] { return clean_file().add_ring_frame(empty_frame()).add_ring_frame(empty_frame()).bytes(); },
+                    {"frames_unread"},
+                    2,
+                    PassEnd::frame_count},
+        WarningCase{"last_frame_before_bytes_no_frame_holds",
+                    [] { return clean_file().add_ring_frame(empty_frame()).add_raw(Bytes(10, 0x55)).bytes(); },
+                    {"frames_unread", "data_past_end"},
                     2,
                     PassEnd::frame_count},
         WarningCase{"frame_count_zero_walks_to_the_end",
@@ -385,6 +426,53 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     PassEnd::end_of_data}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A user must learn why a picture is never shown: the header counts it and
+// the prefix took its place in the pass, or the header leaves it out.
+TEST(InspectorUnreadRest, SaysWhyFramesAreNeverShown) {
+    const Bytes pushed_out = clean_file(16, 8, true).add_ring_frame(delta_back_to_the_first()).bytes();
+    const Bytes left_out = clean_file().add_ring_frame(empty_frame()).add_ring_frame(empty_frame()).bytes();
+    const struct {
+        const Bytes& file;
+        const char* reason;
+    } cases[] = {{pushed_out, "also counts 1 prefix chunk among the header's 2 frames"},
+                 {left_out, "the header's frame count leaves them out"}};
+    for (const auto& c : cases) {
+        const host::FlicReport r = host::inspect_flic(c.file);
+        const auto unread = std::find_if(r.warnings.begin(), r.warnings.end(),
+                                         [](const host::Finding& f) { return f.code == "frames_unread"; });
+        ASSERT_NE(unread, r.warnings.end()) << c.reason;
+        EXPECT_NE(unread->text.find(c.reason), std::string::npos) << unread->text;
+        EXPECT_EQ(unread->offset, r.end_offset) << "the first frame left unread is where the pass ends";
+    }
+}
+
+// The ring frame is told without decoding; ffmpeg, which decodes the frames
+// past the header's count, shows that on the real samples the frame so
+// noted does lead back to the first picture, and that it is the last one.
+TEST(InspectorUnreadRest, NotedRingFramesLeadBackToTheFirstPictureInFfmpeg) {
+    FLICPLAY_NEED_SAMPLES();
+    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not available";
+    size_t rings = 0;
+    for (const std::string& path : fixture::files_under(fixture::shared_samples_dir() + "/real")) {
+        const Bytes file = fixture::read_file(path);
+        const host::FlicReport r = host::inspect_flic(file);
+        if (codes_of(r.notes).count("ring_frame") == 0) continue;
+        ++rings;
+        const auto decoded = fixture::ffmpeg_frames(path, r.header.width, r.header.height);
+        ASSERT_TRUE(decoded && decoded->size() > 1) << path;
+        EXPECT_EQ(decoded->back().indices, decoded->front().indices) << path;
+        EXPECT_EQ(decoded->back().rgb, decoded->front().rgb) << path;
+        // ffmpeg skips prefix chunks and shows every F1FAh frame once; the
+        // ring frame is the file's last.
+        EXPECT_EQ(decoded->size(), r.header.frames + 1u) << path;
+        const host::Finding& ring = r.notes.front();
+        const uint32_t size = uint32_t(file[ring.offset] | file[ring.offset + 1] << 8 | file[ring.offset + 2] << 16 |
+                                       uint32_t(file[ring.offset + 3]) << 24);
+        EXPECT_EQ(ring.offset + size, file.size()) << path;
+    }
+    EXPECT_EQ(rings, 2u) << "pillow_a.fli and pillow_2422.flc end with a ring frame";
+}
 
 // The player's own positions: a chunk whose size is 2^31 or more leaves a
 // negative rest, which it does not skip; the next header is then read

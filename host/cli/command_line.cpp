@@ -135,10 +135,12 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
     app.add_flag("--info", o.info,
-                 "describe FILE instead of playing it: header, the frames and chunks the player walks, warnings "
-                 "(no CHUNK.NFO needed)")
+                 "describe each FILE instead of playing it: header, length and rate of a pass, frames and chunks "
+                 "by type, warnings (no CHUNK.NFO needed)")
         ->disable_flag_override();
     app.add_flag("--json", o.info_json, "--info as JSON")->disable_flag_override();
+    app.add_flag("--chunks", o.info_chunks, "--info: list every frame and chunk the pass walks")
+        ->disable_flag_override();
     add_value(app, "--hash", o.hash_path, "FILE",
               "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)");
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
@@ -254,6 +256,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             o.keys.insert(o.keys.end(), keys.begin(), keys.end());
         }
         if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
+        if (o.info_chunks && !o.info) throw CLI::ValidationError("--chunks", "goes with --info");
         if (o.hash_indices && o.hash_path.empty())
             throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {

@@ -53,10 +53,11 @@ struct Options {
     // FILE, COUNT and whatever follows, as text.
     std::vector<std::string> program_args;
 
-    // --info FILE: describe the animation instead of running the program;
-    // --json: as JSON.
+    // --info FILE...: describe the animations instead of running the
+    // program; --json: as JSON; --chunks: every frame and sub-chunk in the text.
     bool info = false;
     bool info_json = false;
+    bool info_chunks = false;
     // --hash=FILE ("-": standard output): one checksum line per frame end;
     // --hash-indices: of the index bytes alone, without the palette.
     std::string hash_path;

@@ -1,6 +1,6 @@
 // The inspector's findings that do not come from a single chunk: about the
-// header, and about how the pass ends (a ring frame left unread, frames the
-// data lacks, data no pass reaches).
+// header, and about how the pass ends (frames and data left unread, the
+// ring frame of a looping animation, frames the data lacks).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 // What the inspector (--info) finds in an animation file: its header, the
 // frame-level chunks and sub-chunks one pass of the player walks, where the
-// pass ends, and what a user should know about the file.
+// pass ends, and what a user should know about the file: warnings for what
+// plays otherwise than its writer meant, notes for what is usual and harmless.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -54,8 +55,12 @@ struct FlicReport {
     static constexpr size_t listed_per_kind = 10;
     std::vector<Finding> warnings;
     std::map<std::string, uint64_t> unlisted;  // by code
+    // Facts a user may wonder about that change nothing: a file has a few
+    // at most, so all are listed.
+    std::vector<Finding> notes;
 
     void add(Finding finding);
+    void note(Finding finding) { notes.push_back(std::move(finding)); }
     // How many times a finding with `code` was made, listed or not.
     uint64_t count(const std::string& code) const;
 };

@@ -1,14 +1,22 @@
-// flicplay --info FILE [--json]: describes an animation file as the player
-// would walk it, without the marker file and without running the PC.
+// flicplay --info FILE... [--chunks] [--json]: describes animation files as
+// the player would walk them, without the marker file and without running
+// the PC.
 #pragma once
 #include <string>
 #include <vector>
 
 namespace host {
 
-// Prints the report on standard output. 0 when the file could be read
-// (whatever it holds), 2 when there is no FILE or it cannot be read.
-// `program_args` are the arguments from FILE on; `json` chooses --json.
-int run_info_command(const std::vector<std::string>& program_args, bool json);
+struct InfoRequest {
+    bool json = false;    // --json: one object per file (an array for several)
+    bool chunks = false;  // --chunks: the text lists every frame and sub-chunk
+};
+
+// Prints the reports on standard output, in the order of `files`: text one
+// after another, JSON as one object for one file and as an array of them
+// for several (a file that cannot be read stands there as an object with
+// "error"). 0 when every file could be read (whatever it holds), 2 when
+// there is no file or one cannot be read.
+int run_info_command(const std::vector<std::string>& files, InfoRequest request);
 
 }  // namespace host

@@ -1,6 +1,10 @@
 #include "host/inspect/info_json.h"
 
+#include <charconv>
 #include <cstdio>
+
+#include "host/inspect/decoder_reach.h"
+#include "host/inspect/pass_summary.h"
 
 namespace host {
 
@@ -17,17 +21,28 @@ const char* pass_end_name(PassEnd end) {
     return "refused";
 }
 
-std::string header_json(const FlicReport& r) {
+// The shortest text that reads back as the same double: scripts get the
+// value exactly, a slow rate included.
+std::string decimal(std::optional<double> v) {
+    if (!v) return "null";
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, *v).ptr;
+    return std::string(text, end);
+}
+
+std::string header_json(const FlicReport& r, const PassSummary& s) {
     const FlicHeaderFields& h = r.header;
-    std::string out =
-        "{\"magic\": " + number(h.magic) + ", \"kind\": " +
-        json_string(h.is_fli()   ? "FLI"
-                    : h.is_flc() ? "FLC"
-                                 : "none") +
-        ", \"frames\": " + number(h.frames) + ", \"width\": " + number(h.width) + ", \"height\": " + number(h.height) +
-        ", \"depth\": " + number(h.depth) + ", \"flags\": " + number(h.flags) + ", \"speed\": " + number(h.speed) +
-        ", \"ticks_per_frame\": " + number(r.ticks_per_frame) +
-        ", \"frame_ms\": " + ticks_as_milliseconds(r.ticks_per_frame) + ", \"size_field\": " + number(h.size_field);
+    std::string out = "{\"magic\": " + number(h.magic) + ", \"kind\": " +
+                      json_string(h.is_fli()   ? "FLI"
+                                  : h.is_flc() ? "FLC"
+                                               : "none") +
+                      ", \"frames\": " + number(h.frames) + ", \"width\": " + number(h.width) +
+                      ", \"height\": " + number(h.height) + ", \"depth\": " + number(h.depth) +
+                      ", \"flags\": " + number(h.flags) + ", \"speed\": " + number(h.speed) +
+                      ", \"ticks_per_frame\": " + number(r.ticks_per_frame) +
+                      ", \"frame_ms\": " + ticks_as_milliseconds(r.ticks_per_frame) +
+                      ", \"stated_frames_per_second\": " + decimal(s.stated_frames_per_second) +
+                      ", \"size_field\": " + number(h.size_field);
     if (h.is_flc()) out += ", \"oframe1\": " + number(h.oframe1) + ", \"oframe2\": " + number(h.oframe2);
     return out + "}";
 }
@@ -46,9 +61,44 @@ std::string frame_json(const FrameReport& f) {
     return out + "]}";
 }
 
-std::string warning_json(const Finding& w) {
+std::string pass_json(const FlicReport& r, const PassSummary& s) {
+    return "{\"frames\": " + number(r.frames.size()) + ", \"end\": \"" + pass_end_name(r.end) +
+           "\", \"end_offset\": " + number(r.end_offset) + ", \"ticks\": " + number(s.ticks) +
+           ", \"seconds\": " + decimal(s.seconds) + ", \"frames_per_second\": " + decimal(s.frames_per_second) + "}";
+}
+
+std::string frame_types_json(const PassSummary& s) {
+    std::string out = "[";
+    for (size_t i = 0; i < s.frame_types.size(); ++i) {
+        const TypeCount& t = s.frame_types[i];
+        out += std::string(i ? ", " : "") + "{\"type\": " + number(t.type) +
+               ", \"role\": " + json_string(frame_type_role(t.type)) + ", \"count\": " + number(t.count) + "}";
+    }
+    return out + "]";
+}
+
+std::string chunk_types_json(const PassSummary& s) {
+    std::string out = "[";
+    for (size_t i = 0; i < s.chunk_types.size(); ++i) {
+        const TypeCount& t = s.chunk_types[i];
+        const auto decoder = decoder_name(t.type);
+        out += std::string(i ? ", " : "") + "{\"type\": " + number(t.type) +
+               ", \"decoder\": " + (decoder ? json_string(std::string(*decoder)) : std::string("null")) +
+               ", \"count\": " + number(t.count) + "}";
+    }
+    return out + "]";
+}
+
+std::string finding_json(const Finding& w) {
     return "{\"code\": " + json_string(w.code) + ", \"offset\": " + number(w.offset) +
            ", \"text\": " + json_string(w.text) + "}";
+}
+
+std::string findings_json(const std::vector<Finding>& findings) {
+    std::string out = "[";
+    for (size_t i = 0; i < findings.size(); ++i)
+        out += std::string(i ? "," : "") + "\n    " + finding_json(findings[i]);
+    return out + (findings.empty() ? "]" : "\n  ]");
 }
 
 }  // namespace
@@ -72,23 +122,26 @@ std::string json_string(const std::string& text) {
 }
 
 std::string info_json(const FlicReport& r, const std::string& file_name) {
+    const PassSummary s = summarize_pass(r);
     std::string out = "{\n  \"file\": " + json_string(file_name) +
-                      ",\n  \"file_bytes\": " + number(r.header.file_bytes) + ",\n  \"header\": " + header_json(r) +
+                      ",\n  \"file_bytes\": " + number(r.header.file_bytes) + ",\n  \"header\": " + header_json(r, s) +
                       ",\n  \"playable\": " + (r.end == PassEnd::refused ? "false" : "true") +
-                      ",\n  \"pass\": {\"frames\": " + number(r.frames.size()) + ", \"end\": \"" +
-                      pass_end_name(r.end) + "\", \"end_offset\": " + number(r.end_offset) + "},\n  \"frames\": [";
+                      ",\n  \"pass\": " + pass_json(r, s) + ",\n  \"frame_types\": " + frame_types_json(s) +
+                      ",\n  \"chunk_types\": " + chunk_types_json(s) + ",\n  \"frames\": [";
     for (size_t i = 0; i < r.frames.size(); ++i) out += std::string(i ? "," : "") + "\n    " + frame_json(r.frames[i]);
-    out += r.frames.empty() ? "],\n  \"warnings\": [" : "\n  ],\n  \"warnings\": [";
-    for (size_t i = 0; i < r.warnings.size(); ++i)
-        out += std::string(i ? "," : "") + "\n    " + warning_json(r.warnings[i]);
-    out += r.warnings.empty() ? "],\n  \"unlisted_warnings\": {" : "\n  ],\n  \"unlisted_warnings\": {";
+    out += r.frames.empty() ? "]" : "\n  ]";
+    out += ",\n  \"warnings\": " + findings_json(r.warnings) + ",\n  \"unlisted_warnings\": {";
     bool first = true;
     for (const auto& [code, count] : r.unlisted) {
         out += std::string(first ? "" : ", ") + json_string(code) + ": " + number(count);
         first = false;
     }
-    out += "}\n}\n";
+    out += "},\n  \"notes\": " + findings_json(r.notes) + "\n}";
     return out;
+}
+
+std::string info_json_unreadable(const std::string& file_name, const std::string& error) {
+    return "{\"file\": " + json_string(file_name) + ", \"error\": " + json_string(error) + "}";
 }
 
 }  // namespace host

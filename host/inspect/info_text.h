@@ -1,11 +1,16 @@
-// --info as text for a reader: the header, one line per frame-level chunk
-// and per sub-chunk the pass walks, how the pass ends, then the warnings.
+// --info as text for a reader: the header, the pass (where it ends, how
+// long it lasts, how fast it goes), its frame-level chunks and sub-chunks
+// counted by type, then the warnings and notes. With the full listing, one
+// line per frame-level chunk and per sub-chunk the pass walks as well, and
+// every listed warning; without it, the first warning of each kind.
 #pragma once
 #include <string>
 #include "host/inspect/flic_report.h"
 
 namespace host {
 
-std::string info_text(const FlicReport& report, const std::string& file_name);
+enum class InfoListing { summary, every_chunk };
+
+std::string info_text(const FlicReport& report, const std::string& file_name, InfoListing listing);
 
 }  // namespace host

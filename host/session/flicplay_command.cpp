@@ -200,7 +200,9 @@ int flicplay_main(int argc, char** argv, std::string_view version) {
         return 0;
     case ParsedCommandLine::Action::error: say(parsed.text + " (see flicplay --help)"); return status::usage;
     case ParsedCommandLine::Action::run:
-        if (parsed.options.info) return run_info_command(parsed.options.program_args, parsed.options.info_json);
+        if (parsed.options.info)
+            return run_info_command(parsed.options.program_args,
+                                    {parsed.options.info_json, parsed.options.info_chunks});
         break;
     }
     try {
