@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"lone_dash_is_a_file", {"-", "1"}, {}, {"-", "1"}},
         SplitCase{
             "unknown_option", {"--bogus", "A.FLC"}, {"--bogus"}, {"A.FLC"}, "unknown option --bogus" + give_to_program},
+        SplitCase{"dashes_alone", {"---", "A.FLC"}, {"---"}, {"A.FLC"}, "unknown option ---" + give_to_program},
+        SplitCase{"equals_after_double_dash", {"--=x"}, {"--=x"}, {}, "unknown option --" + give_to_program},
         SplitCase{"flag_does_not_take_the_file", {"--quiet", "A.FLC"}, {"--quiet"}, {"A.FLC"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 

@@ -90,7 +90,7 @@ CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* val
 }
 
 // Every host option, declared once: what it fills in, its line in --help,
-// and, through option_takes_value, how the argument splitter treats it.
+// and, through the values it expects, how the argument splitter treats it.
 void declare_options(CLI::App& app, DeclaredValues& v) {
     Options& o = v.options;
     app.description(description);
@@ -150,7 +150,10 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }
 
-std::string without_dashes(const std::string& word) { return word.substr(word.find_first_not_of('-')); }
+std::string without_dashes(const std::string& word) {
+    const size_t letters = word.find_first_not_of('-');
+    return letters == std::string::npos ? "" : word.substr(letters);
+}
 
 // "unknown option --displya (did you mean --display?); ...": the nearest
 // declared name, and the way to hand the word to the program instead.
