@@ -164,6 +164,8 @@ const CommandCase command_cases[] = {
      {"--snapshot needs its value as --snapshot=FILE"}},
     {"frames_before_a_folder_name_refused", {"--frames", "out", "ANIM.FLC", "1"}, 2, {"--frames=DIR"}},
     {"trace_with_equals", {"--trace=run.trace", "ANIM.FLC", "1"}, 0, {}, {"run.trace"}},
+    // An empty value is none: the option after it is not taken instead.
+    {"empty_value_refused", {"--trace=", "--quiet", "ANIM.FLC", "1"}, 2, {"--trace needs its value as --trace=FILE"}},
     {"value_option_after_the_file_refused", {"ANIM.FLC", "--trace", "VICTIM.FLC"}, 2, {"--trace=FILE"}},
 
     // Options anywhere before "--"; everything else is the program's, in order.
