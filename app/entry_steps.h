@@ -2,6 +2,7 @@
 // count made from its argument.
 #pragma once
 #include <cstdint>
+#include "app/entry.h"  // marker_file_name
 
 // A marker file opened for reading, read through a C runtime style text
 // buffer: CR bytes are dropped and 1Ah ends the file.
@@ -13,7 +14,7 @@ struct MarkerFile {
     bool ended;  // end of file, 1Ah, or a read error seen
 };
 
-bool open_marker_file(MarkerFile& file);   // DOS 3Dh "CHUNK.NFO", read only
+bool open_marker_file(MarkerFile& file);   // DOS 3Dh marker_file_name, read only
 void close_marker_file(MarkerFile& file);  // DOS 3Eh
 int marker_getc(MarkerFile& file);         // next text byte, or -1 at the end
 

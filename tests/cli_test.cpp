@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include "host/cli/command_line.h"
+#include "host/cli/help_layout.h"
 #include "host/cli/key_schedule.h"
+#include "host/cli/nearest_name.h"
+#include "host/cli/program_arguments.h"
 #include "host/cli/startup_command_line.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
@@ -19,12 +22,14 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+using Action = host::ParsedCommandLine::Action;
 
 struct SplitCase {
     const char* name;
     Strings args;
     Strings host;
     Strings program;
+    std::string mistake = {};
 };
 
 class SplitArguments : public testing::TestWithParam<SplitCase> {};
@@ -34,50 +39,195 @@ TEST_P(SplitArguments, ProgramPartStartsAtFirstNonOption) {
     host::SplitArguments split = host::split_arguments(c.args);
     EXPECT_EQ(split.host, c.host);
     EXPECT_EQ(split.program, c.program);
+    EXPECT_EQ(split.mistake, c.mistake);
 }
+
+const std::string give_to_program = "; to give it to the program, put it after --";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitArguments,
     testing::Values(
         SplitCase{"nothing", {}, {}, {}}, SplitCase{"file_and_minus_one", {"A.FLC", "-1"}, {}, {"A.FLC", "-1"}},
-        SplitCase{"dash_x_after_file", {"--quiet", "A.FLC", "-x", "--quiet"}, {"--quiet"}, {"A.FLC", "-x", "--quiet"}},
-        SplitCase{"value_in_next_argument", {"--trace", "T.TXT", "A.FLC", "2"}, {"--trace", "T.TXT"}, {"A.FLC", "2"}},
+        SplitCase{"options_after_file_and_count",
+                  {"A.FLC", "1", "--record=x.gif", "--quiet"},
+                  {"--record=x.gif", "--quiet"},
+                  {"A.FLC", "1"}},
+        SplitCase{"option_between_file_and_count", {"A.FLC", "--quiet", "2"}, {"--quiet"}, {"A.FLC", "2"}},
+        SplitCase{"negative_count_among_options",
+                  {"--quiet", "A.FLC", "-1", "--quiet"},
+                  {"--quiet", "--quiet"},
+                  {"A.FLC", "-1"}},
+        SplitCase{"dash_x_after_file", {"A.FLC", "-x"}, {"-x"}, {"A.FLC"}, "unknown option -x" + give_to_program},
         SplitCase{"value_after_equals", {"--trace=T.TXT", "A.FLC"}, {"--trace=T.TXT"}, {"A.FLC"}},
-        SplitCase{"value_that_looks_like_a_file",
-                  {"--keys", "esc", "--clock", "virtual", "A"},
-                  {"--keys", "esc", "--clock", "virtual"},
-                  {"A"}},
+        // The next argument is never a value: the file stays the program's.
+        SplitCase{"value_in_next_argument_is_refused",
+                  {"--trace", "VICTIM.FLC", "1"},
+                  {"--trace"},
+                  {"VICTIM.FLC", "1"},
+                  "--trace needs its value as --trace=FILE"},
+        SplitCase{"value_option_after_the_file_is_refused",
+                  {"A.FLC", "--trace", "VICTIM.FLC"},
+                  {"--trace"},
+                  {"A.FLC", "VICTIM.FLC"},
+                  "--trace needs its value as --trace=FILE"},
+        SplitCase{"empty_value_is_none",
+                  {"--trace=", "A.FLC"},
+                  {"--trace="},
+                  {"A.FLC"},
+                  "--trace needs its value as --trace=FILE"},
+        SplitCase{"flag_with_a_value", {"--quiet=yes", "A.FLC"}, {"--quiet=yes"}, {"A.FLC"}, "--quiet takes no value"},
+        SplitCase{"first_of_two_mistakes_named",
+                  {"--keys", "--clock", "virtual"},
+                  {"--keys", "--clock"},
+                  {"virtual"},
+                  "--keys needs its value as --keys=LIST"},
         SplitCase{"double_dash", {"--quiet", "--", "-1", "3"}, {"--quiet"}, {"-1", "3"}},
+        SplitCase{"options_after_double_dash_are_the_programs",
+                  {"A.FLC", "--", "--quiet", "-x"},
+                  {},
+                  {"A.FLC", "--quiet", "-x"}},
         SplitCase{"double_dash_only_once", {"--", "--", "x"}, {}, {"--", "x"}},
         SplitCase{"lone_dash_is_a_file", {"-", "1"}, {}, {"-", "1"}},
-        SplitCase{"unknown_option_stays_with_host", {"-x", "A.FLC"}, {"-x"}, {"A.FLC"}},
+        SplitCase{
+            "unknown_option", {"--bogus", "A.FLC"}, {"--bogus"}, {"A.FLC"}, "unknown option --bogus" + give_to_program},
+        SplitCase{"dashes_alone", {"---", "A.FLC"}, {"---"}, {"A.FLC"}, "unknown option ---" + give_to_program},
+        SplitCase{"equals_after_double_dash", {"--=x"}, {"--=x"}, {}, "unknown option --" + give_to_program},
         SplitCase{"flag_does_not_take_the_file", {"--quiet", "A.FLC"}, {"--quiet"}, {"A.FLC"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
+// A misspelt option is named with the one it most likely meant.
+struct UnknownCase {
+    const char* name;
+    std::string arg;
+    std::string suggested;  // "" when no option is near
+};
+
+class UnknownOptions : public testing::TestWithParam<UnknownCase> {};
+
+TEST_P(UnknownOptions, SuggestTheNearestAndTheDoubleDash) {
+    const UnknownCase& c = GetParam();
+    const host::ParsedCommandLine parsed = host::parse_command_line({"A.FLC", c.arg});
+    ASSERT_EQ(parsed.action, Action::error);
+    const std::string name = c.arg.substr(0, c.arg.find('='));
+    const std::string hint = c.suggested.empty() ? "" : " (did you mean " + c.suggested + "?)";
+    EXPECT_EQ(parsed.text, "unknown option " + name + hint + give_to_program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnknownOptions,
+                         testing::Values(UnknownCase{"swapped_letters", "--displya=none", "--display"},
+                                         UnknownCase{"letter_missing", "--trce=t.txt", "--trace"},
+                                         UnknownCase{"dash_missing", "--snapshotexit=e.png", "--snapshot-exit"},
+                                         UnknownCase{"letter_extra", "--quiett", "--quiet"},
+                                         UnknownCase{"single_dash_long_name", "-clock=virtual", "--clock"},
+                                         UnknownCase{"first_letter_of_one", "-q", "--quiet"},
+                                         UnknownCase{"first_letter_of_several", "-s", ""},
+                                         UnknownCase{"another_word", "--fps=30", ""},
+                                         UnknownCase{"decimal_count", "-1.5", ""}),
+                         [](const testing::TestParamInfo<UnknownCase>& info) { return std::string(info.param.name); });
+
+struct DistanceCase {
+    const char* a;
+    const char* b;
+    size_t distance;
+};
+
+class EditDistance : public testing::TestWithParam<DistanceCase> {};
+
+TEST_P(EditDistance, CountsEditsBothWays) {
+    const DistanceCase& c = GetParam();
+    EXPECT_EQ(host::edit_distance(c.a, c.b), c.distance);
+    EXPECT_EQ(host::edit_distance(c.b, c.a), c.distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditDistance,
+                         testing::Values(DistanceCase{"", "", 0}, DistanceCase{"", "abc", 3},
+                                         DistanceCase{"display", "display", 0}, DistanceCase{"displya", "display", 1},
+                                         DistanceCase{"ab", "ba", 1}, DistanceCase{"kitten", "sitting", 3},
+                                         DistanceCase{"trce", "trace", 1}, DistanceCase{"ca", "abc", 3}),
+                         [](const testing::TestParamInfo<DistanceCase>& info) {
+                             return fixture::test_name(std::string(info.param.a) + "_to_" + info.param.b);
+                         });
+
 // The splitter reads the parser's own declarations: an option that --help
-// shows with a value (a type after its name) takes the next argument as
-// that value, any other option leaves the next argument to the program.
-TEST(OptionDeclarations, AnOptionTakesTheNextArgumentExactlyWhenTheHelpShowsAValue) {
+// shows with "=VALUE" takes a value, and only after its '='; the argument
+// after it stays the program's whatever the option.
+TEST(OptionDeclarations, AValueIsTakenOnlyAfterTheEqualsSignTheHelpShows) {
     const std::string help = host::parse_command_line({"--help"}).text;
-    const std::regex option_line(R"(  (?:-\w,)?(--[\w-]+)( [A-Z]+)?.*)");
-    std::map<std::string, bool> shows_value;
+    const std::regex option_line(R"(  (?:-\w, )?(--[\w-]+)(=\S+)?.*)");
+    std::map<std::string, std::string> shown_value;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, option_line)) shows_value[m[1]] = m[2].matched;
+        if (std::regex_match(line, m, option_line)) shown_value[m[1]] = m[2];
     }
-    ASSERT_TRUE(shows_value.count("--trace") && shows_value["--trace"]) << help;
-    ASSERT_TRUE(shows_value.count("--quiet") && !shows_value["--quiet"]) << help;
-    for (const auto& [name, takes_value] : shows_value) {
-        const host::SplitArguments split = host::split_arguments({name, "VALUE", "A.FLC"});
-        const Strings host = takes_value ? Strings{name, "VALUE"} : Strings{name};
-        const Strings program = takes_value ? Strings{"A.FLC"} : Strings{"VALUE", "A.FLC"};
-        EXPECT_EQ(split.host, host) << name;
-        EXPECT_EQ(split.program, program) << name;
+    ASSERT_EQ(shown_value["--trace"], "=FILE") << help;
+    ASSERT_EQ(shown_value["--frames"], "=DIR") << help;
+    ASSERT_TRUE(shown_value.count("--quiet") && shown_value["--quiet"].empty()) << help;
+    for (const auto& [name, value] : shown_value) {
+        const host::SplitArguments apart = host::split_arguments({name, "VALUE", "A.FLC"});
+        EXPECT_EQ(apart.host, Strings{name}) << name;
+        EXPECT_EQ(apart.program, (Strings{"VALUE", "A.FLC"})) << name;
+        EXPECT_EQ(apart.mistake, value.empty() ? "" : name + " needs its value as " + name + value) << name;
+        const host::SplitArguments joined = host::split_arguments({name + "=VALUE", "A.FLC"});
+        EXPECT_EQ(joined.host, Strings{name + "=VALUE"}) << name;
+        EXPECT_EQ(joined.mistake, value.empty() ? name + " takes no value" : "") << name;
     }
 }
 
-using Action = host::ParsedCommandLine::Action;
+// ---- --help ----
+
+std::vector<std::string> help_lines() {
+    std::vector<std::string> lines;
+    std::istringstream help(host::parse_command_line({"--help"}).text);
+    for (std::string line; std::getline(help, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Help, FitsEightyColumns) {
+    const std::vector<std::string> lines = help_lines();
+    ASSERT_GT(lines.size(), 20u);
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << "trailing space: " << line;
+    }
+}
+
+// Values are named for what they are, never the parser's types; the
+// marker's rule and the keys of a run are there.
+TEST(Help, NamesValuesTheMarkerAndTheKeys) {
+    const std::string help = host::parse_command_line({"--help"}).text;
+    for (const char* shown : {"--trace=FILE", "--frames=DIR", "--scale=N", "--start-mode=HEX", "--clock-start=TICKS",
+                              "--keys=LIST", "--marker=WORD", "--display=none|auto|window|terminal"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown;
+    const std::regex placeholder(R"(=(TEXT|INT|UINT|FLOAT)\b)");
+    EXPECT_FALSE(std::regex_search(help, placeholder)) << help;
+    for (const char* said : {"CHUNK.NFO", "K as its fifth letter", "echo FLICK > CHUNK.NFO", "Esc ends it", "p pauses",
+                             "n or . steps", "halves the speed", "o shows the overlay", "F11", "Ctrl+C"})
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+}
+
+struct WrapCase {
+    const char* name;
+    std::string first, text;
+    size_t indent, width;
+    std::string wrapped;
+};
+
+class Wrapped : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(Wrapped, BreaksAtSpacesWithinTheWidth) {
+    const WrapCase& c = GetParam();
+    EXPECT_EQ(host::wrapped(c.first, c.text, c.indent, c.width), c.wrapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Wrapped,
+    testing::Values(WrapCase{"beside_the_name", "  --x", "a b c", 8, 12, "  --x   a b\n        c\n"},
+                    WrapCase{"long_name_alone", "  --long-name", "a", 8, 80, "  --long-name\n        a\n"},
+                    WrapCase{"paragraphs_kept", "", "one\n\ntwo", 0, 80, "one\n\ntwo\n"},
+                    WrapCase{"no_text", "  --q", "", 8, 80, "  --q\n"},
+                    WrapCase{"word_longer_than_the_width", "", "abc defghijk", 0, 5, "abc\ndefghijk\n"}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 struct ParseCase {
     const char* name;
@@ -101,11 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParseActions,
     testing::Values(ParseCase{"no_arguments_run", {}, Action::run}, ParseCase{"help", {"--help"}, Action::help},
                     ParseCase{"short_help", {"-h"}, Action::help}, ParseCase{"version", {"--version"}, Action::version},
-                    ParseCase{"help_after_file_is_the_programs", {"A.FLC", "--help"}, Action::run},
+                    ParseCase{"help_after_file", {"A.FLC", "--help"}, Action::help},
+                    ParseCase{"help_after_double_dash_is_the_programs", {"--", "--help"}, Action::run},
                     ParseCase{"unknown_long_option", {"--bogus", "A.FLC"}, Action::error},
                     ParseCase{"unknown_short_option", {"-x"}, Action::error},
                     ParseCase{"bad_display", {"--display=vga"}, Action::error},
-                    ParseCase{"bad_clock", {"--clock", "fast"}, Action::error},
+                    ParseCase{"bad_clock", {"--clock=fast"}, Action::error},
                     ParseCase{"bad_console", {"--console=vt100"}, Action::error},
                     ParseCase{"clock_start_past_midnight", {"--clock-start=1573040"}, Action::error},
                     ParseCase{"clock_start_not_a_number", {"--clock-start=noon"}, Action::error},
@@ -114,6 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"bad_key_name", {"--keys=esc,foo"}, Action::error},
                     ParseCase{"bad_key_time", {"--keys=esc@5x"}, Action::error},
                     ParseCase{"value_missing", {"--trace"}, Action::error},
+                    ParseCase{"value_in_next_argument", {"--clock", "virtual"}, Action::error},
                     ParseCase{"flag_with_value", {"--quiet=3"}, Action::error},
                     // NaN passes every range check; a PC clock at rate NaN never moves.
                     ParseCase{"speed_nan", {"--speed=nan"}, Action::error},
@@ -142,27 +294,10 @@ TEST(SpeedOption, NotAFiniteNumberIsAMistakeNamedOnStderr) {
 }
 
 TEST(ParseCommandLine, ValuesReachTheOptions) {
-    host::ParsedCommandLine parsed = host::parse_command_line({"--display=none",
-                                                               "--clock",
-                                                               "virtual",
-                                                               "--clock-start=1000",
-                                                               "--keys=esc",
-                                                               "--keys",
-                                                               "a@2p",
-                                                               "--trace",
-                                                               "t.txt",
-                                                               "--snapshot=s.png",
-                                                               "--snapshot-exit",
-                                                               "e.png",
-                                                               "--frames=out",
-                                                               "--start-mode=13h",
-                                                               "--console=plain",
-                                                               "--speed",
-                                                               "0.5",
-                                                               "--quiet",
-                                                               "ANIM.FLC",
-                                                               "-1",
-                                                               "extra"});
+    host::ParsedCommandLine parsed = host::parse_command_line(
+        {"--display=none", "--clock=virtual", "--clock-start=1000", "--keys=esc", "--keys=a@2p", "--trace=t.txt",
+         "--snapshot=s.png", "--snapshot-exit=e.png", "--frames=out", "--start-mode=13h", "--console=plain",
+         "--speed=0.5", "--quiet", "ANIM.FLC", "-1", "extra"});
     ASSERT_EQ(parsed.action, Action::run) << parsed.text;
     const host::Options& o = parsed.options;
     EXPECT_EQ(o.display, host::DisplayKind::none);
@@ -179,6 +314,15 @@ TEST(ParseCommandLine, ValuesReachTheOptions) {
     EXPECT_EQ(o.speed, 0.5);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.program_args, (Strings{"ANIM.FLC", "-1", "extra"}));
+}
+
+// Given twice, the last value counts, as with GNU tools; keys add up.
+TEST(ParseCommandLine, TheLastOfARepeatedOptionCounts) {
+    host::ParsedCommandLine parsed = host::parse_command_line(
+        {"--display=window", "A.FLC", "--display=none", "--keys=esc@3p", "--keys=a", "--quiet", "--quiet"});
+    ASSERT_EQ(parsed.action, Action::run) << parsed.text;
+    EXPECT_EQ(parsed.options.display, host::DisplayKind::none);
+    EXPECT_EQ(parsed.options.keys.size(), 2u);
 }
 
 TEST(ParseCommandLine, Defaults) {
@@ -242,6 +386,60 @@ TEST(KeyList, RejectsWithTheItemNamed) {
             EXPECT_NE(std::string(e.what()).find("--keys"), std::string::npos) << e.what();
         }
     }
+}
+
+// ---- what the program makes of its arguments ----
+
+// The hint for COUNT says what the program's own reading makes of it, and
+// only when that is not the number it looks like.
+struct CountCase {
+    const char* count;
+    std::string hint;  // "" for none
+    uint16_t passes;
+};
+
+class CountHint : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountHint, SaysWhatTheProgramCountsItAs) {
+    const CountCase& c = GetParam();
+    const Strings args = {"A.FLC", c.count};
+    EXPECT_EQ(host::passes_asked(args), c.passes);
+    const Strings hints = host::argument_hints(args, {});
+    EXPECT_EQ(hints, c.hint.empty() ? Strings{} : Strings{c.hint});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountHint,
+                         testing::Values(CountCase{"3", "", 3}, CountCase{"0", "", 0}, CountCase{"-1", "", 65535},
+                                         CountCase{"+4", "", 4}, CountCase{"007", "", 7}, CountCase{"65535", "", 65535},
+                                         CountCase{"-65535", "", 1},
+                                         CountCase{"abc", "'abc' counts as 0: plays until Esc", 0},
+                                         CountCase{"", "'' counts as 0: plays until Esc", 0},
+                                         CountCase{"2x", "'2x' counts as 2: plays 2 times", 2},
+                                         CountCase{"1.5", "'1.5' counts as 1: plays once", 1},
+                                         CountCase{" 5", "' 5' counts as 5: plays 5 times", 5},
+                                         CountCase{"-2x", "'-2x' counts as -2: plays 65534 times", 65534},
+                                         CountCase{"65536", "'65536' counts as 0: plays until Esc", 0},
+                                         CountCase{"70000", "'70000' counts as 4464: plays 4464 times", 4464}),
+                         [](const testing::TestParamInfo<CountCase>& info) {
+                             return fixture::test_name(info.param.count);
+                         });
+
+TEST(ArgumentHints, NoCountWhileOutputsWaitForTheEnd) {
+    const std::string no_count = "no COUNT: plays until Esc; the outputs are finished when it ends";
+    EXPECT_EQ(host::argument_hints({"A.FLC"}, {true, false}), Strings{no_count});
+    EXPECT_EQ(host::argument_hints({"A.FLC"}, {false, false}), Strings{}) << "nothing waits for the end";
+    EXPECT_EQ(host::argument_hints({"A.FLC"}, {true, true}), Strings{}) << "an Esc is typed";
+    EXPECT_EQ(host::argument_hints({"A.FLC", "0"}, {true, false}), Strings{}) << "0 says so itself";
+    EXPECT_EQ(host::argument_hints({}, {true, false}), Strings{}) << "no file: nothing plays";
+}
+
+TEST(ArgumentHints, FilesAfterTheFirstAreNotPlayed) {
+    EXPECT_EQ(host::argument_hints({"A.FLC", "2", "B.FLI", "notes", "c.flc"}, {}),
+              Strings{"the program plays only the first file, A.FLC; not played: B.FLI, c.flc"});
+    // A shell's *.flc: the second file is COUNT.
+    EXPECT_EQ(host::argument_hints({"a.flc", "b.flc", "c.flc", "d.flc", "e.flc", "f.flc"}, {}),
+              (Strings{"'b.flc' counts as 0: plays until Esc",
+                       "the program plays only the first file, a.flc; not played: b.flc, c.flc, d.flc and 2 more"}));
 }
 
 // The line after the prompt, which the PC's console writes itself.

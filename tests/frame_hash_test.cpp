@@ -278,9 +278,9 @@ TEST(FrameHashOptions, ValuesAndProgramArguments) {
         bool indices;
         std::vector<std::string> program;
     };
-    for (const Case& c : {Case{{"--hash", "-", "A.FLC"}, "-", false, {"A.FLC"}},
+    for (const Case& c : {Case{{"--hash=-", "A.FLC"}, "-", false, {"A.FLC"}},
                           Case{{"--hash=-", "--hash-indices", "A.FLC", "2"}, "-", true, {"A.FLC", "2"}},
-                          Case{{"--hash", "out.md5", "--", "-x.flc"}, "out.md5", false, {"-x.flc"}}}) {
+                          Case{{"--hash=out.md5", "--", "-x.flc"}, "out.md5", false, {"-x.flc"}}}) {
         const host::ParsedCommandLine parsed = host::parse_command_line(c.args);
         ASSERT_EQ(parsed.action, host::ParsedCommandLine::Action::run) << parsed.text;
         EXPECT_EQ(parsed.options.hash_path, c.hash_path);

@@ -1,11 +1,14 @@
 #include "host/cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
+#include "host/cli/help_layout.h"
 #include "host/cli/key_schedule.h"
+#include "host/cli/nearest_name.h"
 #include "host/session/run_controls.h"
 #include "pc/clock/tick_clock.h"
 
@@ -13,7 +16,17 @@ namespace host {
 
 namespace {
 
-bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+// A dash and digits: a negative COUNT, which the program reads itself
+// ("-1" plays 65535 times).
+bool negative_number(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' &&
+           std::all_of(arg.begin() + 1, arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every word that begins with a dash is the host's, except "-" alone (a
+// name like any other) and a negative number. A file whose name begins
+// with a dash goes after "--", as with any GNU tool.
+bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-' && !negative_number(arg); }
 
 // "03", "3", "13h", "0x13": a BIOS mode number, in hexadecimal.
 bool parse_hex_mode(std::string text, uint8_t& mode) {
@@ -40,28 +53,31 @@ const CLI::Validator finite_number(
     },
     "");
 
-class UsageFormatter : public CLI::Formatter {
-public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return "Usage: flicplay [OPTIONS] [FILE [COUNT [MORE...]]]\n";
-    }
-};
-
+// The help's prose, which HelpLayout wraps to the terminal's 80 columns
+// around the option table; a line break starts a paragraph.
 const char* const description =
-    "Plays the FLIC animation FILE (FLI or FLC) COUNT times (0 or none: until Esc) on a\n"
-    "virtual MS-DOS PC with a VGA, as the DOS program does; CHUNK.NFO must be in the\n"
-    "current directory. Everything from FILE on is the program's own command line.";
+    "Plays the FLIC animation FILE (FLI or FLC) COUNT times on a virtual MS-DOS PC "
+    "with a VGA, as the DOS program does: COUNT 0 or none plays until Esc, -1 plays "
+    "65535 times. Options may stand anywhere before --; every other argument is the "
+    "program's own, in order. An option's value is written --name=VALUE.\n\n"
+    "The program plays only when the current directory holds CHUNK.NFO, a text file "
+    "whose first word has K as its fifth letter (echo FLICK > CHUNK.NFO); "
+    "--marker=FLICK shows it one without writing it.";
 
 const char* const footer =
-    "Keys: esc enter space tab backspace a-z 0-9 f1-f12, each optionally @2.5s (PC time),\n"
-    "@40t (timer ticks) or @10p (at the 10th keyboard poll, i.e. frame end); without @ the\n"
-    "key is typed at start.\n"
-    "While it plays, in the window or the terminal: p pause/resume, n or . one frame on\n"
-    "(from a pause), - half speed, + or = double speed, 0 or 1 normal speed, o overlay\n"
-    "of frames (F), rewinds (R), timer ticks (T), speed; these keys are not typed on the PC.\n"
-    "Exit status: the program's own (0, or 1 when CHUNK.NFO is missing or wrong); 2 for a\n"
-    "mistake on the command line or an output that cannot be created; 3 when an output\n"
-    "could not be completed; 130 when the run was aborted (129, 143 by SIGHUP, SIGTERM).";
+    "Keys for --keys: esc enter space tab backspace a-z A-Z (shifted) 0-9 f1-f12, each "
+    "typed at start or at a moment: @2.5s (seconds of PC time), @40t (timer ticks) or "
+    "@10p (at the 10th frame end, the program's 10th look at the keyboard).\n\n"
+    "While it plays in the window or the terminal: Esc ends it (the program's own "
+    "key); p pauses and resumes; n or . steps one frame; - halves the speed, + or = "
+    "doubles it, 0 or 1 makes it normal; o shows the overlay (frames, rewinds, ticks, "
+    "speed); F11 or Alt+Enter: full screen (window). The host takes p n . - + = 0 1 "
+    "o for itself: they are not typed on the PC. Ctrl+C types Esc; a second Ctrl+C "
+    "aborts the run.\n\n"
+    "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
+    "wrong); 2 for a mistake on the command line, an output that cannot be created "
+    "or keys a run can never type; 3 when an output could not be completed; 130 when the run was aborted "
+    "(129, 143 by SIGHUP, SIGTERM).";
 
 // What the declarations write into while CLI11 parses: the Options the
 // host runs with, and the text of the values that are checked and
@@ -69,47 +85,66 @@ const char* const footer =
 struct DeclaredValues {
     explicit DeclaredValues(Options& o) : options(o) {}
     Options& options;
-    std::string display = "auto", clock = "real", console, start_mode, aspect = "crt";
+    std::string display = "auto", clock = "real", console, start_mode, aspect = "crt", marker;
     std::vector<std::string> key_lists;
     uint32_t clock_start = 0;
     bool help = false, version = false;
     CLI::Option* clock_start_option = nullptr;
+    CLI::Option* marker_option = nullptr;
 };
 
+// A host option with a value, which is only ever written --name=VALUE, so
+// that the argument after it is never taken for its value: `value_name`
+// (FILE, DIR, N, ...) is what --help and the messages show after the '='.
+template <typename T>
+CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const char* help) {
+    return app.add_option(name, into, help)->option_text(std::string("=") + value_name);
+}
+
 // Every host option, declared once: what it fills in, its line in --help,
-// and, through option_takes_value, how the argument splitter treats it.
+// and, through the values it expects, how the argument splitter treats it.
 void declare_options(CLI::App& app, DeclaredValues& v) {
     Options& o = v.options;
     app.description(description);
     app.name("flicplay");
-    app.formatter(std::make_shared<UsageFormatter>());
+    app.formatter(std::make_shared<HelpLayout>());
     app.footer(footer);
     app.set_help_flag();  // declared below, so that help is a result, not an exit
+    // Given twice, the last one counts, as with GNU tools and ffmpeg.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-    app.add_option("--display", v.display, "none, auto, window or terminal (default auto)")
+    add_value(app, "--display", v.display, "none|auto|window|terminal",
+              "where the picture is shown (default auto: a window where a display server answers, else this terminal, "
+              "else none)")
         ->check(CLI::IsMember({"none", "auto", "window", "terminal"}));
-    app.add_option("--clock", v.clock, "real (host time) or virtual (as fast as possible, reproducible)")
+    add_value(app, "--clock", v.clock, "real|virtual",
+              "real: PC time follows host time (default); virtual: it moves only while the program waits, so a run "
+              "takes no longer than its decoding and repeats exactly")
         ->check(CLI::IsMember({"real", "virtual"}));
     v.clock_start_option =
-        app.add_option("--clock-start", v.clock_start, "BIOS tick count at power-on (0 to 1800AFh in decimal)")
+        add_value(app, "--clock-start", v.clock_start, "TICKS", "BIOS tick count at power-on (0 to 1800AFh in decimal)")
             ->check(CLI::Range(uint32_t(0), pc::ticks_per_day - 1));
-    app.add_option("--keys", v.key_lists, "keys to type, comma-separated (see below)")
+    add_value(app, "--keys", v.key_lists, "LIST", "keys typed on the PC's keyboard, comma-separated (see Keys below)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--trace", o.trace_path, "record what the program does on the PC to FILE");
-    app.add_option("--snapshot", o.snapshot_path, "PNG of the picture at the last frame end (or at exit)");
-    app.add_option("--snapshot-exit", o.snapshot_exit_path, "PNG of the picture at exit");
-    app.add_option("--frames", o.frames_dir, "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
-    app.add_option("--start-mode", v.start_mode, "BIOS video mode at start, hexadecimal (default 03)");
-    app.add_option("--console", v.console, "DOS standard output on a terminal: ansi (default) or plain")
+    add_value(app, "--trace", o.trace_path, "FILE", "record what the program does on the PC to FILE");
+    add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
+    add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
+    add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");
+    add_value(app, "--console", v.console, "ansi|plain", "DOS standard output on a terminal: ansi (default) or plain")
         ->check(CLI::IsMember({"ansi", "plain"}));
-    app.add_option("--record", o.record_path, "GIF of the playback, each picture for as long as it was shown");
-    app.add_option("--scale", o.scale, "window: screen pixels per picture pixel (default: the largest that fits)")
+    add_value(app, "--record", o.record_path, "FILE", "GIF of the playback, each picture for as long as it was shown");
+    add_value(app, "--scale", o.scale, "N", "window: screen pixels per picture pixel (default: the largest that fits)")
         ->check(CLI::Range(1, 64));
-    app.add_option("--aspect", v.aspect, "crt (default: stretched to 4:3 as on the monitor) or square pixels")
+    add_value(app, "--aspect", v.aspect, "crt|square",
+              "crt (default: stretched to 4:3 as on the monitor) or square pixels")
         ->check(CLI::IsMember({"crt", "square"}));
-    app.add_option("--speed", o.speed, "PC clock speed at start, 1/16 to 16 times host time (default 1; real clock)")
+    add_value(app, "--speed", o.speed, "X", "PC time against host time at start, 1/16 to 16 (default 1; real clock)")
         ->check(finite_number)
         ->check(CLI::Range(host::min_speed, host::max_speed));
+    v.marker_option = add_value(app, "--marker", v.marker, "WORD",
+                                "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
+                                "current directory's, which then needs not be there");
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
     app.add_flag("--info", o.info,
@@ -119,9 +154,8 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--json", o.info_json, "--info as JSON")->disable_flag_override();
     app.add_flag("--chunks", o.info_chunks, "--info: list every frame and chunk the pass walks")
         ->disable_flag_override();
-    app.add_option("--hash", o.hash_path,
-                   "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)")
-        ->type_name("FILE");
+    add_value(app, "--hash", o.hash_path, "FILE",
+              "one MD5 line per frame end, in ffmpeg's framemd5 layout, to FILE (- for standard output)");
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
         ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
@@ -129,15 +163,28 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }
 
-// `arg` names a declared option (by one of its names, without "=VALUE")
-// that needs a value. Unknown options take none; the parser reports them.
-bool option_takes_value(const CLI::App& app, const std::string& arg) {
-    const CLI::Option* option = app.get_option_no_throw(arg);
-    return option != nullptr && option->get_items_expected_min() > 0;
+std::string without_dashes(const std::string& word) {
+    const size_t letters = word.find_first_not_of('-');
+    return letters == std::string::npos ? "" : word.substr(letters);
+}
+
+// "unknown option --displya (did you mean --display?); ...": the nearest
+// declared name, and the way to hand the word to the program instead.
+std::string unknown_option(const CLI::App& app, const std::string& name) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& long_name : option->get_lnames()) names.push_back(long_name);
+    }
+    const std::string nearest = nearest_name(without_dashes(name), names);
+    return "unknown option " + name + (nearest.empty() ? "" : " (did you mean --" + nearest + "?)") +
+           "; to give it to the program, put it after --";
 }
 
 SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std::string>& args) {
     SplitArguments out;
+    auto note = [&out](std::string mistake) {
+        if (out.mistake.empty()) out.mistake = std::move(mistake);
+    };
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -145,13 +192,29 @@ SplitArguments split_by_declarations(const CLI::App& app, const std::vector<std:
             ++i;
             break;
         }
-        if (!looks_like_option(arg)) break;
-        out.host.push_back(arg);
-        if (arg.find('=') == std::string::npos && option_takes_value(app, arg) && i + 1 < args.size()) {
-            out.host.push_back(args[++i]);
+        // Options anywhere before "--", as GNU tools take them: the rest is
+        // the program's, in order.
+        if (!looks_like_option(arg)) {
+            out.program.push_back(arg);
+            continue;
         }
+        out.host.push_back(arg);
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option) {
+            note(unknown_option(app, name));
+            continue;
+        }
+        // The argument after a value option is never its value: it may be
+        // the program's FILE, and a file taken for --trace would be
+        // overwritten. An empty value is none either.
+        const bool takes_value = option->get_items_expected_min() > 0;
+        if (takes_value && (equals == std::string::npos || equals + 1 == arg.size()))
+            note(name + " needs its value as " + name + value_shown(*option));
+        if (!takes_value && equals != std::string::npos) note(name + " takes no value");
     }
-    out.program.assign(args.begin() + std::ptrdiff_t(i), args.end());
+    out.program.insert(out.program.end(), args.begin() + std::ptrdiff_t(std::min(i, args.size())), args.end());
     return out;
 }
 
@@ -173,6 +236,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     declare_options(app, v);
     SplitArguments split = split_by_declarations(app, args);
     o.program_args = split.program;
+    if (!split.mistake.empty()) {
+        result.action = ParsedCommandLine::Action::error;
+        result.text = split.mistake;
+        return result;
+    }
 
     try {
         std::vector<std::string> reversed(split.host.rbegin(), split.host.rend());
@@ -192,6 +260,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                                               : DisplayKind::auto_select;
         o.clock = v.clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
         if (v.clock_start_option->count() > 0) o.clock_start_ticks = v.clock_start;
+        if (v.marker_option->count() > 0) o.marker_word = v.marker;
         o.square_pixels = v.aspect == "square";
         if (!v.console.empty()) o.console = v.console == "plain" ? ConsoleChoice::plain : ConsoleChoice::ansi;
         if (!v.start_mode.empty() && !parse_hex_mode(v.start_mode, o.start_mode)) {

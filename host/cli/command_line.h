@@ -1,6 +1,6 @@
-// The command line: host options first, then the program's own arguments,
-// which the host never parses (COUNT "-1" and "-x" reach the program as
-// text).
+// The command line: host options anywhere before "--", and the program's
+// own arguments, which the host never parses (COUNT "-1" reaches the
+// program as text).
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,12 +12,17 @@ namespace host {
 struct SplitArguments {
     std::vector<std::string> host;     // options and their values, for the option parser
     std::vector<std::string> program;  // FILE, COUNT, MORE...
+    std::string mistake;               // the first option unknown or written wrong, if any
     bool operator==(const SplitArguments&) const = default;
 };
 
-// Splits at the first argument that is not an option, or after "--". An
-// option that the parser declares with a value consumes the next argument
-// when it is written without "=".
+// Sorts the arguments into the host's options and the program's: every
+// word before "--" that begins with a dash is an option, except "-" alone
+// and a negative number (a COUNT); the rest, and everything after "--",
+// is the program's, in order. An option that the parser declares with a
+// value takes it only as --name=VALUE; written without "=" it is a
+// mistake, and the next argument stays where it is. An option the parser
+// does not declare is a mistake that names the nearest one.
 SplitArguments split_arguments(const std::vector<std::string>& args);
 
 struct ParsedCommandLine {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "pc/bios/keyboard.h"
@@ -95,6 +96,44 @@ std::optional<uint16_t> key_from_name(std::string_view name) {
         if (*number == 12) return word(0x86, 0);
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The name key_from_name takes for a BIOS word: the first that gives it.
+std::string key_name(uint16_t bios_key) {
+    std::vector<std::string> names = {"esc", "enter", "space", "tab", "backspace"};
+    for (char c = 'a'; c <= 'z'; ++c) names.emplace_back(1, c);
+    for (char c = 'A'; c <= 'Z'; ++c) names.emplace_back(1, c);
+    for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
+    for (int f = 1; f <= 12; ++f) names.push_back("f" + std::to_string(f));
+    for (const std::string& name : names) {
+        if (key_from_name(name) == bios_key) return name;
+    }
+    return "key " + std::to_string(bios_key);
+}
+
+// PC time as a --keys moment: whole ticks as ticks, else seconds.
+std::string moment_text(uint64_t pit) {
+    if (pit % pc::pit_per_tick == 0) return std::to_string(pit / pc::pit_per_tick) + "t";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(pit) / double(pc::pit_hz));
+    std::string seconds = text;
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if (seconds.back() == '.') seconds.pop_back();
+    return seconds + "s";
+}
+
+}  // namespace
+
+std::string key_item_text(const ScheduledKey& key) {
+    const std::string name = key_name(key.key);
+    switch (key.at) {
+    case ScheduledKey::At::start: return name;
+    case ScheduledKey::At::pit: return name + "@" + moment_text(key.pit_time);
+    case ScheduledKey::At::poll: return name + "@" + std::to_string(key.poll) + "p";
+    }
+    return name;
 }
 
 std::vector<ScheduledKey> parse_key_list(std::string_view list) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 #include "host/cli/options.h"
@@ -21,5 +22,9 @@ struct KeyListError : std::runtime_error {
 // "esc", "a@2.5s", "space@40t", "esc@10p", comma-separated. Throws
 // KeyListError naming the item that is wrong.
 std::vector<ScheduledKey> parse_key_list(std::string_view list);
+
+// The item of a --keys list that types `key` ("esc@1s", "a@40t",
+// "space@10p", "enter"), for messages about it.
+std::string key_item_text(const ScheduledKey& key);
 
 }  // namespace host

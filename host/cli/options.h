@@ -45,6 +45,9 @@ struct Options {
     bool square_pixels = false;  // --aspect=square: no stretch to the CRT's 4:3
     double speed = 1;            // --speed: PC time against host time at start (real clock)
     bool overlay = false;        // --overlay: the status overlay on from the start
+    // --marker=WORD: the program is shown a marker file holding WORD in
+    // place of the one in the current directory.
+    std::optional<std::string> marker_word;
 
     // Everything from the first argument that is not a host option on:
     // FILE, COUNT and whatever follows, as text.

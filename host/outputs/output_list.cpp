@@ -13,6 +13,13 @@ void OutputList::add(std::unique_ptr<Output> output) {
     outputs_.push_back(std::move(output));
 }
 
+bool OutputList::writes_files() const {
+    for (const auto& output : outputs_) {
+        if (!output->path().empty()) return true;
+    }
+    return false;
+}
+
 bool OutputList::prepare(std::string& problem) {
     std::vector<OutputTarget> targets;
     for (const auto& output : outputs_) {

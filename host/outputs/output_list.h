@@ -19,6 +19,9 @@ public:
     bool empty() const { return outputs_.empty(); }
     // The files the run reads, which no output may write over.
     void protect(std::vector<RunInput> inputs) { inputs_ = std::move(inputs); }
+    // Whether an output writes a file (or standard output) that the run's
+    // end completes.
+    bool writes_files() const;
 
     // Checks every output's targets together (output_checks.h), makes the
     // folders they need, then prepares every output in order. At the first

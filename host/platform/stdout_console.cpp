@@ -21,8 +21,11 @@ void StdoutConsole::write(const char* bytes, size_t count) {
         waiting_.append(bytes, count);
         return;
     }
+    if (only_while_held_) return;
     to_stdout(bytes, count);
 }
+
+void StdoutConsole::only_while_held() { only_while_held_ = true; }
 
 void StdoutConsole::keep_off() {
     kept_off_ = true;

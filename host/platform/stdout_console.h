@@ -1,8 +1,10 @@
 // DOS standard output on the host's standard output, as the session
-// composes it: straight through; held while a display owns the terminal
-// that standard output is, and written once the terminal is handed back;
-// or kept off altogether while standard output carries a list of the
-// host's own (--hash=-), whose layout the program's bytes would break.
+// composes it: straight through to a file or a pipe; held while a display
+// owns the terminal that standard output is, and written once the terminal
+// is handed back; kept off the user's terminal when no display made it the
+// PC's screen; or kept off altogether while standard output carries a
+// list of the host's own (--hash=-), whose layout the program's bytes
+// would break.
 #pragma once
 #include <string>
 #include "pc/platform/console_sink.h"
@@ -15,6 +17,11 @@ public:
 
     // From now on the program's bytes are dropped; nothing held is written.
     void keep_off();
+    // Standard output is the terminal the user started flicplay from: the
+    // program's bytes belong there only while a display holds it as the
+    // PC's screen; at any other time they stay on the PC's own console
+    // and are dropped here.
+    void only_while_held();
     // From now on the bytes wait (a display took the terminal) ...
     void hold();
     // ... until it is handed back: what waited is written, then the bytes
@@ -33,6 +40,7 @@ private:
     void to_stdout(const char* bytes, size_t count);
 
     bool kept_off_ = false;
+    bool only_while_held_ = false;
     bool held_ = false;
     std::string waiting_;
     std::string error_;  // the first failed write's reason

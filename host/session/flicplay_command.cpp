@@ -5,23 +5,29 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "app/entry.h"
+#include "app/entry_steps.h"
 #include "host/cli/command_line.h"
+#include "host/cli/program_arguments.h"
 #include "host/session/display.h"
 #include "host/inspect/info_command.h"
 #include "host/session/interrupt_requests.h"
 #include "host/outputs/output_list.h"
 #include "host/session/session_host.h"
+#include "host/session/unreachable_keys.h"
 #include "host/cli/startup_command_line.h"
+#include "host/platform/file_overlay.h"
 #include "host/platform/posix_files.h"
 #include "host/platform/posix_platform.h"
 #include "host/platform/checked_stdout.h"
 #include "host/platform/posix_time.h"
 #include "host/platform/stdout_console.h"
+#include "pc/bios/keyboard.h"
 
 namespace host {
 
@@ -87,11 +93,32 @@ pc::Config pc_config(const Options& o) {
     return config;
 }
 
+RunShape run_shape(const Options& o, const OutputList& outputs) {
+    RunShape shape;
+    shape.writes_outputs = outputs.writes_files();
+    for (const ScheduledKey& key : o.keys) shape.esc_scheduled = shape.esc_scheduled || key.key == pc::keys::esc;
+    return shape;
+}
+
 int run(const Options& o) {
     // Past a file size limit (ulimit -f) a write fails with EFBIG after
     // this, as on a full disk, and the output is reported as not written;
     // by default the signal would end the process with temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The program's files: the current directory's, and with --marker its
+    // marker file from the command line over them.
+    PosixFiles posix_files;
+    std::optional<FileOverlay> marker_overlay;
+    if (o.marker_word) {
+        marker_overlay.emplace(posix_files, marker_file_name,
+                               std::vector<uint8_t>(o.marker_word->begin(), o.marker_word->end()));
+    }
+    pc::HostFiles& files = marker_overlay ? static_cast<pc::HostFiles&>(*marker_overlay) : posix_files;
+    const std::string unreachable = unreachable_keys_before_run(o, files);
+    if (!unreachable.empty()) {
+        say(unreachable);
+        return status::usage;
+    }
     // Every output is checked (and a file written during the run opened)
     // before the PC starts and before a display opens.
     OutputList outputs = make_outputs(o);
@@ -100,15 +127,24 @@ int run(const Options& o) {
         say(problem);
         return status::usage;
     }
+    // Before a display may take the terminal, so that they can be read.
+    if (!o.quiet) {
+        for (const std::string& hint : argument_hints(o.program_args, run_shape(o, outputs))) say(hint);
+    }
 
     // Where the program's standard output goes: when an output writes to
     // standard output (--hash=-, --snapshot=-, ...) it is that output's,
     // and the program's bytes (the screen clear after a text mode) would
-    // break it; else straight to standard output, held while a terminal
-    // display has the terminal.
+    // break it; else to standard output, held while a terminal display has
+    // the terminal.
     StdoutConsole program_output;
     if (outputs.writes_standard_output()) program_output.keep_off();
-    PosixFiles files;
+    // The user's terminal is the PC's screen only when a terminal display
+    // takes it (and holds the bytes meanwhile): with a window or headless,
+    // the program's screen clear stays on the PC's own console, which the
+    // window shows, instead of clearing the terminal flicplay was started
+    // from. A file or a pipe gets the bytes as ever, for scripts.
+    if (::isatty(STDOUT_FILENO)) program_output.only_while_held();
     PosixTime time;
     const pc::Platform platform{&files, &time, &program_output};
 
@@ -137,6 +173,11 @@ int run(const Options& o) {
         const std::string unwritten = outputs.not_written();
         if (!o.quiet || !unwritten.empty()) say(abort_reason(abort.signal) + unwritten);
         return abort.signal ? 128 + abort.signal : status::aborted;
+    } catch (const RunCannotEnd& stuck) {
+        outputs.discard();
+        display.reset();
+        say(stuck.reason + outputs.not_written());
+        return status::usage;
     }
     // The terminal or window goes back before a list on standard output.
     display.reset();
@@ -146,8 +187,12 @@ int run(const Options& o) {
 
     if (!o.quiet) {
         const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
-        std::string hint = session.hint().text(program_status, file);
+        std::string hint = session.hint().text(program_status, file, o.marker_word);
         if (!hint.empty()) say(hint);
+        if (session.frame_ends() > 0) {
+            hint = keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.frame_ends());
+            if (!hint.empty()) say(hint);
+        }
     }
     return failures.empty() ? program_status : status::output;
 }

@@ -51,4 +51,12 @@ std::optional<uint64_t> KeyFeeder::next_time() const {
     return next;
 }
 
+std::vector<ScheduledKey> KeyFeeder::untyped() const {
+    std::vector<ScheduledKey> keys;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        if (!typed_[i]) keys.push_back(keys_[i]);
+    }
+    return keys;
+}
+
 }  // namespace host

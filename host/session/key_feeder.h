@@ -20,6 +20,8 @@ public:
     void on_poll(pc::Machine& m, uint32_t poll);
     // The earliest PC time of a key still to come, if any.
     std::optional<uint64_t> next_time() const;
+    // The keys not typed yet, in the order they are due.
+    std::vector<ScheduledKey> untyped() const;
 
 private:
     void type(pc::Machine& m, size_t index);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/entry_steps.h"
 #include "host/platform/posix_files.h"
 #include "pc/dos/dos_files.h"
 #include "pc/dos/dos_paths.h"
@@ -13,21 +14,59 @@ using pc::Service;
 
 namespace {
 
-// What stood in the way of the program's open, looked up the way its DOS
-// looks names up: ": it is a folder" and the like, or "" when the host
-// cannot tell.
-std::string why_not_opened(const std::string& dos_name) {
+// What stood in the way of the program's open of `dos_name`, looked up the
+// way its DOS looks names up.
+enum class Obstacle { unknown, no_file, no_folder, folder, not_a_disk_file, no_permission };
+
+Obstacle obstacle_to_open(const std::string& dos_name) {
     const PosixFiles here;
     const pc::HostPath found = pc::resolve_dos_path(here, dos_name.c_str());
-    if (found.error == pc::dos_error::file_not_found) return ": there is no such file";
-    if (found.error) return ": a folder on its path does not exist";
+    if (found.error == pc::dos_error::file_not_found) return Obstacle::no_file;
+    if (found.error) return Obstacle::no_folder;
     const std::string path = here.host_path(found.path);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "";
-    if (S_ISDIR(st.st_mode)) return ": it is a folder";
-    if (!S_ISREG(st.st_mode)) return ": it is not a regular file (DOS opens only disk files)";
-    if (::access(path.c_str(), R_OK) != 0) return ": no permission to read it";
+    if (::stat(path.c_str(), &st) != 0) return Obstacle::unknown;
+    if (S_ISDIR(st.st_mode)) return Obstacle::folder;
+    if (!S_ISREG(st.st_mode)) return Obstacle::not_a_disk_file;
+    if (::access(path.c_str(), R_OK) != 0) return Obstacle::no_permission;
+    return Obstacle::unknown;
+}
+
+// ": it is a folder" and the like, or "" when the host cannot tell.
+std::string obstacle_text(Obstacle obstacle) {
+    switch (obstacle) {
+    case Obstacle::unknown: return "";
+    case Obstacle::no_file: return ": there is no such file";
+    case Obstacle::no_folder: return ": a folder on its path does not exist";
+    case Obstacle::folder: return ": it is a folder";
+    case Obstacle::not_a_disk_file: return ": it is not a regular file (DOS opens only disk files)";
+    case Obstacle::no_permission: return ": no permission to read it";
+    }
     return "";
+}
+
+// A word the marker check takes, for the hints.
+constexpr const char* accepted_word = "FLICK";
+
+std::string marker_refused(bool marker_missing, const std::optional<std::string>& marker_word) {
+    const std::string marker = marker_file_name;
+    const std::string status = " (exit status 1)";
+    const std::string word = accepted_word;
+    if (marker_word) {
+        return "nothing played: the word of --marker does not have K as its fifth letter" + status + ", as " + word +
+               " has";
+    }
+    if (!marker_missing) {
+        return "nothing played: the first word of " + marker + " does not have K as its fifth letter" + status + "; " +
+               word + " has: echo " + word + " > " + marker + ", or --marker=" + word;
+    }
+    const Obstacle obstacle = obstacle_to_open(marker);
+    if (obstacle == Obstacle::no_file || obstacle == Obstacle::no_folder) {
+        return "nothing played: there is no " + marker + " in the current directory" + status + "; write one (echo " +
+               word + " > " + marker + ") or give --marker=" + word;
+    }
+    return "nothing played: " + marker + " in the current directory cannot be read" + obstacle_text(obstacle) + status +
+           "; --marker=" + word + " shows the program one in its place";
 }
 
 }  // namespace
@@ -72,16 +111,12 @@ void RunHint::observe(Service service) {
     }
 }
 
-std::string RunHint::text(int status, const std::string* file) const {
-    if (status == 1) {
-        return marker_missing_ ? "nothing played: there is no CHUNK.NFO in the current directory (exit status 1)"
-                               : "nothing played: the first word of CHUNK.NFO does not have K as its fifth letter "
-                                 "(exit status 1)";
-    }
+std::string RunHint::text(int status, const std::string* file, const std::optional<std::string>& marker_word) const {
+    if (status == 1) return marker_refused(marker_missing_, marker_word);
     if (status != 0 || frame_ends_ != 0) return "";
     if (!file || file->empty()) return "nothing played: no animation file was given";
     if (animation_open_failed_ || !animation_opened_)
-        return "nothing played: cannot open " + *file + why_not_opened(*file);
+        return "nothing played: cannot open " + *file + obstacle_text(obstacle_to_open(*file));
     // The header read alone, then the close: the player refused the file.
     if (animation_reads_ <= 1) return "nothing played: " + *file + " is not a FLIC file (FLI AF11h or FLC AF12h)";
     return "nothing played: " + *file + " has no frames after its header";

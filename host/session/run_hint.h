@@ -4,6 +4,7 @@
 // and the header read follows it only when that open succeeded.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include "pc/host_link.h"
 
@@ -14,8 +15,9 @@ public:
     void observe(pc::Service service);
 
     // The one-line hint for a run that ended with `status`, or "" when the
-    // run showed frames. `file` is the program's first argument, if any.
-    std::string text(int status, const std::string* file) const;
+    // run showed frames. `file` is the program's first argument, if any;
+    // `marker_word` the word of --marker, if given.
+    std::string text(int status, const std::string* file, const std::optional<std::string>& marker_word = {}) const;
 
     uint32_t frame_ends() const { return frame_ends_; }
 

@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "host/session/run_overlay.h"
+#include "host/session/unreachable_keys.h"
 #include "pc/bios/keyboard.h"
 #include "pc/clock/tick_clock.h"
 
 namespace host {
 
 SessionHost::SessionHost(const Options& options, Display* display, OutputList* outputs, InterruptRequests* interrupts)
-    : display_(display), outputs_(outputs), interrupts_(interrupts), keys_(options.keys) {
+    : display_(display),
+      outputs_(outputs),
+      interrupts_(interrupts),
+      keys_(options.keys),
+      watch_still_clock_(ends_only_by_key_on_virtual_time(options)) {
     controls_.speed = std::clamp(options.speed, min_speed, max_speed);
     controls_.overlay = options.overlay;
     if (display_) display_->set_decoration([this](pc::Picture& picture) { decorate(picture); });
@@ -107,6 +112,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
         if (display_) display_->pump_input(*this);
         take_input(m);
         keys_.on_poll(m, hint_.frame_ends());
+        if (watch_still_clock_) watch_still_clock(m);
         frame_end(m);
     } else {
         take_input(m);
@@ -114,6 +120,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
     if (outputs_ && service == pc::Service::dos_close) outputs_->playback_end(pc::pc_time_pit(m));
     if (service == pc::Service::dos_terminate) {
         exit_seen_ = true;
+        exit_pit_ = pc::pc_time_pit(m);
         if (outputs_ && outputs_->wants_exit_picture()) {
             pc::render_picture(m, picture_);
             outputs_->exit_picture(picture_);
@@ -134,6 +141,23 @@ void SessionHost::hear_of_tick_reads(pc::Machine& m) {
     // (at least every quiet_tick_reads_in_a_row reads); so the wait's tick
     // reads need not be heard until the next key is due.
     pc::hear_of_tick_reads_from(m, keys_.next_time().value_or(UINT64_MAX));
+}
+
+void SessionHost::watch_still_clock(const pc::Machine& m) {
+    // With frames that wait, PC time moves at every frame end; polls
+    // without it moving come only from a run that never waits. Many of
+    // them in a row tell that for certain, long before a user would wonder.
+    constexpr uint32_t polls_without_time = 10000;
+    const uint64_t now = pc::pc_time_pit(m);
+    if (now != last_poll_pit_ || !keys_.next_time()) {
+        last_poll_pit_ = now;
+        still_polls_ = 0;
+        return;
+    }
+    if (++still_polls_ < polls_without_time) return;
+    throw RunCannotEnd{unreachable_keys_message(
+        keys_timed_later(keys_.untyped()),
+        "the program looked at the keyboard " + std::to_string(polls_without_time) + " times and never waited")};
 }
 
 void SessionHost::frame_end(pc::Machine& m) {

@@ -5,6 +5,7 @@
 // into Esc and, the second time, into an abort of the run.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "host/outputs/output_list.h"
 #include "host/session/display.h"
@@ -21,6 +22,12 @@ namespace host {
 // the host is asked to end (`signal`: SIGTERM or SIGHUP; 0 for the user).
 struct RunAborted {
     int signal = 0;
+};
+
+// Thrown out of the PC when the run is seen to wait for keys it can never
+// type: a mistake of the command line that only the run could show.
+struct RunCannotEnd {
+    std::string reason;
 };
 
 class SessionHost final : public pc::HostLink, public InputSink {
@@ -41,6 +48,10 @@ public:
     const RunHint& hint() const { return hint_; }
     uint32_t frame_ends() const { return hint_.frame_ends(); }
     bool exit_seen() const { return exit_seen_; }
+    // The scheduled keys the run ended without typing.
+    std::vector<ScheduledKey> keys_never_typed() const { return keys_.untyped(); }
+    // PC time (PIT clocks) at the program's exit.
+    uint64_t exit_pit() const { return exit_pit_; }
 
 private:
     void take_input(pc::Machine& m);
@@ -50,6 +61,7 @@ private:
     void hold(pc::Machine& m);
     void decorate(pc::Picture& picture) const;
     void hear_of_tick_reads(pc::Machine& m);
+    void watch_still_clock(const pc::Machine& m);
 
     Display* display_;
     OutputList* outputs_;
@@ -66,6 +78,13 @@ private:
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;
     bool exit_seen_ = false;
+    uint64_t exit_pit_ = 0;
+    // A run that only a key can end, on a clock that only the program's
+    // waits move: the keyboard polls seen since PC time last moved, while
+    // a key timed in PC time is still to come.
+    bool watch_still_clock_ = false;
+    uint64_t last_poll_pit_ = 0;
+    uint32_t still_polls_ = 0;
     ControlState controls_;
     pc::Machine* machine_ = nullptr;  // the running PC, once it called
     bool rate_set_ = false;
