@@ -115,6 +115,24 @@ uint8_t vga_peek_input_status(const Vga&);
 
 void vga_write_memory(Vga&, uint32_t linear, uint8_t value);  // linear in A0000h-BFFFFh
 
+// A byte the graphics controller passes through unchanged, stored at
+// `address` of each plane `planes` (bits 0-3) enables: where every CPU write
+// that is not combined with the latches ends, the general path's and the
+// planar shortcuts' alike. Most planar programs enable one plane per
+// pixel, so that case is a single store.
+inline void vga_store_planes(Vga& v, uint8_t planes, uint16_t address, uint8_t value) {
+    static constexpr int8_t single_plane[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
+    FLICPLAY_CHECK(planes < 16);
+    if (const int8_t plane = single_plane[planes]; plane >= 0) {
+        v.planes[unsigned(plane)][address] = value;
+        return;
+    }
+    if (planes & 1) v.planes[0][address] = value;
+    if (planes & 2) v.planes[1][address] = value;
+    if (planes & 4) v.planes[2][address] = value;
+    if (planes & 8) v.planes[3][address] = value;
+}
+
 // The two accesses of every pixel a planar 256-colour program draws, kept
 // inline so that they cost a few instructions; both are exactly what the
 // general port and memory paths do in these cases.
@@ -140,17 +158,7 @@ inline void vga_write_dac_data(Vga& v, uint8_t value) {
 
 // A CPU byte at window offset `address` < planar_write_limit.
 inline void vga_write_planar(Vga& v, uint16_t address, uint8_t value) {
-    // The plane a map mask with one bit enables, -1 for the other masks.
-    static constexpr int8_t single_plane[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
-    const uint8_t planes = v.write_planes;
-    if (const int8_t plane = single_plane[planes]; plane >= 0) {
-        v.planes[unsigned(plane)][address] = value;
-        return;
-    }
-    if (planes & 1) v.planes[0][address] = value;
-    if (planes & 2) v.planes[1][address] = value;
-    if (planes & 4) v.planes[2][address] = value;
-    if (planes & 8) v.planes[3][address] = value;
+    vga_store_planes(v, v.write_planes, address, value);
 }
 uint8_t vga_read_memory(Vga&, uint32_t linear);  // loads the latches
 
