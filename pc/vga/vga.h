@@ -85,9 +85,15 @@ struct Vga {
 // brings it to life.
 void vga_reset(Vga&);
 
-// Whether the VGA answers at `port`: 3C0h-3CFh always; the CRTC and input
-// status 1 at 3D4h/3D5h/3DAh with misc output bit 0 set, at 3B4h/3B5h/3BAh
-// with it clear.
+// The I/O address select (misc output bit 0) places the CRTC's index port
+// at 3D4h (set: colour) or 3B4h (clear: mono), its data port just after
+// and input status 1 six ports on (3DAh or 3BAh). 3C0h-3CFh stay put.
+inline uint16_t vga_crtc_index_port(const Vga& v) { return (v.misc_output & 0x01) ? 0x3D4 : 0x3B4; }
+inline uint16_t vga_crtc_data_port(const Vga& v) { return uint16_t(vga_crtc_index_port(v) + 1); }
+inline uint16_t vga_input_status_port(const Vga& v) { return uint16_t(vga_crtc_index_port(v) + 6); }
+
+// Whether the VGA answers at `port`: 3C0h-3CFh always, and the CRTC and
+// input status 1 where the I/O address select puts them.
 bool vga_claims_port(const Vga&, uint16_t port);
 
 void vga_write_port(Vga&, uint16_t port, uint8_t value);

@@ -118,17 +118,13 @@ uint8_t vga_read_input_status(Vga& v) {
 
 uint8_t vga_peek_input_status(const Vga& v) { return virtual_status(virtual_retrace_next(v, !v.status_read_last)); }
 
-namespace {
-bool is_input_status_port(const Vga& v, uint16_t port) { return port == ((v.misc_output & 1) ? 0x3DA : 0x3BA); }
-}  // namespace
-
 uint8_t vga_read_port(Machine& m, uint16_t port) {
-    if (is_input_status_port(m.vga, port)) return vga_read_input_status(m);
+    if (port == vga_input_status_port(m.vga)) return vga_read_input_status(m);
     return vga_read_port(m.vga, port);
 }
 
 uint8_t vga_peek_port(const Machine& m, uint16_t port) {
-    if (is_input_status_port(m.vga, port)) return vga_peek_input_status(m);
+    if (port == vga_input_status_port(m.vga)) return vga_peek_input_status(m);
     return vga_peek_port(m.vga, port);
 }
 
