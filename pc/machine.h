@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include "pc/adapter_routing.h"
 #include "pc/config.h"
 #include "pc/dos/dos_files.h"
 #include "pc/mono/hercules.h"
@@ -19,15 +20,19 @@ namespace pc {
 // retrace read with nothing else in between is a busy-wait.
 enum class Access : uint8_t { other, tick_read, retrace_read };
 
-// Which adapter the display shows: the one the last mode change addressed.
-enum class Adapter : uint8_t { vga, mono };
-
 struct Machine {
+    Machine() = default;
+    // The routing points at this machine's own adapters.
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
     Config config;
     std::array<uint8_t, 0x100000> memory{};  // real-mode address space; A0000h-BFFFFh go to the adapters
     Vga vga;
     Hercules mono;
-    Adapter shown = Adapter::vga;
+    // Who answers at the adapter ports and in display memory, and which
+    // adapter the display shows: the one the last mode change addressed.
+    AdapterRouting adapters{&vga, &mono};
     Keyboard keyboard;
     TickClock clock;
     DosFiles files;

@@ -116,7 +116,7 @@ void bios_set_mode(Machine& m, uint8_t al) {
     if (p->text) bios_load_text_font(m, p->char_height);  // plane 2 holds the shapes, kept or not
     record_bios_data(m, *p, al);
     vga_write_port(v, 0x3C0, 0x20);  // palette address source: the display owns the palette
-    m.shown = Adapter::vga;
+    m.adapters.show(m.vga);          // and the VGA's ports and window as loaded
 }
 
 void bios_power_on_mode_set(Machine& m, uint8_t mode) {

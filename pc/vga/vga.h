@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include "pc/adapter.h"
 #include "pc/check.h"
 
 namespace pc {
@@ -28,7 +29,7 @@ enum class VgaAddressing : uint8_t {
     odd_even,  // plane = offset & 1 (planes 0/2 even, 1/3 odd), plane address offset & FFFEh
 };
 
-struct Vga {
+struct Vga final : Adapter {
     std::array<std::array<uint8_t, 65536>, 4> planes{};
 
     // Raw register files, as last written.
@@ -79,6 +80,20 @@ struct Vga {
     uint8_t input_status = 0;
     bool status_read_last = false;
     bool virtual_retrace = false;
+
+    // The VGA on the PC's bus (vga_adapter.cpp). Input status 1 takes its
+    // time, and what the access before it was, from the machine given.
+    bool claims_port(uint16_t port) const override;
+    bool decodes(uint32_t linear) const override;
+    PortWriteEffect write_port(uint16_t port, uint8_t value) override;
+    uint8_t read_port(const Machine&, uint16_t port) override;
+    uint8_t peek_port(const Machine&, uint16_t port) const override;
+    bool is_retrace_status_port(uint16_t port) const override;
+    uint64_t next_retrace_edge(uint64_t pit_time) const override;
+    void write_memory(uint32_t linear, uint8_t value) override;
+    uint8_t read_memory(uint32_t linear) override;
+    void render(Picture& out) const override;
+    double refresh_rate() const override;
 };
 
 // Power-on state: registers zero, DAC black, memory zero; the BIOS mode set
@@ -92,18 +107,13 @@ inline uint16_t vga_crtc_index_port(const Vga& v) { return (v.misc_output & 0x01
 inline uint16_t vga_crtc_data_port(const Vga& v) { return uint16_t(vga_crtc_index_port(v) + 1); }
 inline uint16_t vga_input_status_port(const Vga& v) { return uint16_t(vga_crtc_index_port(v) + 6); }
 
-// Whether the VGA answers at `port`: 3C0h-3CFh always, and the CRTC and
-// input status 1 where the I/O address select puts them.
-bool vga_claims_port(const Vga&, uint16_t port);
-
 void vga_write_port(Vga&, uint16_t port, uint8_t value);
-// Register reads. A machine's port bus uses the Machine forms: input status
-// 1 needs the machine's clock and its record of the last access. The Vga
-// form has no clock and polls input status 1 as under the virtual clock.
+// Register reads of the VGA alone, as its BIOS makes them: with no clock,
+// input status 1 is polled as under the virtual clock. On a machine's bus
+// the VGA's read_port and peek_port answer instead, with the machine's
+// clock and its record of the last access.
 uint8_t vga_read_port(Vga&, uint16_t port);        // may change state (3DAh, 3C9h)
 uint8_t vga_peek_port(const Vga&, uint16_t port);  // same value, no side effect
-uint8_t vga_read_port(Machine&, uint16_t port);
-uint8_t vga_peek_port(const Machine&, uint16_t port);
 
 // Input status 1 (3DAh, or 3BAh with mono I/O addressing): bit 3 vertical
 // retrace, bit 0 display disabled; a read resets the attribute flip-flop.
@@ -113,9 +123,9 @@ uint8_t vga_peek_port(const Machine&, uint16_t port);
 // that both "wait for retrace" and "wait for its end" loops end at once.
 // Another access is any other VGA port access, or Machine.last_access not
 // yet being Access::retrace_read (so the bus should read before it marks
-// the access).
-uint8_t vga_read_input_status(Machine&);
-uint8_t vga_peek_input_status(const Machine&);
+// the access). `m` is the machine the VGA sits in, for its clock.
+uint8_t vga_read_input_status(Vga&, const Machine& m);
+uint8_t vga_peek_input_status(const Vga&, const Machine& m);
 uint8_t vga_read_input_status(Vga&);  // the VGA alone: virtual-clock rule
 uint8_t vga_peek_input_status(const Vga&);
 
@@ -169,9 +179,9 @@ inline void vga_write_planar(Vga& v, uint16_t address, uint8_t value) {
 uint8_t vga_read_memory(Vga&, uint32_t linear);  // loads the latches
 
 // Vertical retrace (3DAh bit 3) from PC time and the CRTC timing registers.
-bool vga_in_vertical_retrace(const Machine&, uint64_t pit_time);
+bool vga_in_vertical_retrace(const Vga&, uint64_t pit_time);
 // PC time of the next start or end of vertical retrace after `pit_time`.
-uint64_t vga_next_retrace_edge(const Machine&, uint64_t pit_time);
+uint64_t vga_next_retrace_edge(const Vga&, uint64_t pit_time);
 // Frames per second that the timing registers and the dot clock give.
 double vga_refresh_rate(const Vga&);
 

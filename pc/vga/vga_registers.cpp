@@ -188,11 +188,6 @@ void vga_reset(Vga& v) {
     decode_scanout(v);
 }
 
-bool vga_claims_port(const Vga& v, uint16_t port) {
-    if (port >= 0x3C0 && port <= 0x3CF) return true;
-    return is_crtc_index_port(v, port) || is_crtc_data_port(v, port) || is_status_port(v, port);
-}
-
 void vga_write_port(Vga& v, uint16_t port, uint8_t value) {
     v.status_read_last = false;
     if (is_crtc_index_port(v, port)) {
