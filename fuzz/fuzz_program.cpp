@@ -131,11 +131,7 @@ void dump(const fuzzin::Input& input) {
 
 // The next run would free this run's PC; freeing it now keeps each run's
 // allocations balanced, so libFuzzer has no reason to look for leaks.
-void release_machine() {
-    pc::close_all_files(pc::current_machine->files);
-    delete pc::current_machine;
-    pc::current_machine = nullptr;
-}
+void release_machine() { pc::take_machine().reset(); }
 
 // libFuzzer writes its artifacts (crash-..., timeout-...) relative to the
 // current directory, which during a run is the scratch folder, removed at

@@ -57,6 +57,19 @@ inline Machine& machine() { return *current_machine; }
 // previous machine, and any file it still had open, is gone.
 void install_machine(const Config& config, HostLink* host = nullptr, Trace* trace = nullptr);
 
+// Switching a PC off: the host files it still has open are closed, then
+// it is gone.
+struct PowerOff {
+    void operator()(Machine*) const;
+};
+using KeptMachine = std::unique_ptr<Machine, PowerOff>;
+
+// Hands the current machine over, whole and running, files open: there is
+// no current machine until the next install_machine. The program reaches
+// only the current one; a kept machine is driven through the forms of pc/
+// that take a Machine.
+KeptMachine take_machine();
+
 // PC time since power-on, in PIT clocks (real clock: host time elapsed).
 uint64_t pc_time_pit(const Machine&);
 

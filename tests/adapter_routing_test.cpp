@@ -1,7 +1,7 @@
 // Which adapter answers where both cards may decode (ports 3B4h/3B5h/3BAh
 // with the VGA on mono I/O addressing, B0000h and B8000h), as the shown
 // adapter and the cards' decoding change between one access and the
-// next.
+// next; and two machines alive at once, each reaching only its own cards.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,8 +12,10 @@
 
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/picture.h"
 #include "pc/ports.h"
 #include "pc/services.h"
+#include "pc/bios/video_bios.h"
 #include "support/shown_adapter.h"
 
 namespace {
@@ -205,5 +207,68 @@ TEST_P(RoutingScript, EachAccessReachesTheAdapterThatAnswersThen) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, RoutingScript, testing::ValuesIn(scripts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- two machines alive at once ----
+
+TEST(TwoMachines, EachReachesOnlyItsOwnAdapters) {
+    pc::install_machine(virtual_pc(0x07));
+    pc::KeptMachine kept = pc::take_machine();
+    pc::install_machine(virtual_pc(0x13));
+    pc::Machine& live = pc::machine();
+    ASSERT_NE(kept.get(), &live);
+
+    pc::Picture kept_picture, live_picture;
+    pc::render_picture(*kept, kept_picture);
+    pc::render_picture(live, live_picture);
+    EXPECT_EQ(kept_picture.width, 720);  // the mono card's text
+    EXPECT_EQ(live_picture.width, 320);  // the VGA's mode 13h
+
+    pc::store8(*kept, 0xB0010, 0x11);
+    pc::store8(live, 0xB0010, 0x22);
+    EXPECT_EQ(kept->mono.memory[0x10], 0x11);
+    EXPECT_EQ(live.mono.memory[0x10], 0x22);
+
+    pc::port_write8(*kept, 0x3C4, 0x02);
+    pc::port_write8(*kept, 0x3C5, 0x03);
+    pc::out16(0x3C4, 0x0C02);  // the program's port write reaches the live machine
+    EXPECT_EQ(kept->vga.seq[2], 0x03);
+    EXPECT_EQ(live.vga.seq[2], 0x0C);
+
+    // A decoding change on one leaves the other's routing as it was.
+    pc::port_write8(*kept, 0x3BF, 0x02);
+    pc::store8(*kept, 0xB8020, 0x33);
+    pc::store8(live, 0xB8020, 0x44);  // mode 13h: nothing decodes B8000h here
+    EXPECT_EQ(kept->mono.memory[0x8020], 0x33);
+    EXPECT_EQ(live.mono.memory[0x8020], 0x00);
+    EXPECT_EQ(pc::load8(live, 0xB8020), 0xFF);
+
+    // So does a change of the shown adapter, either way.
+    pc::out8(0x3B8, mono_text_on);
+    pc::bios_set_mode(*kept, 0x13);
+    EXPECT_EQ(shown_adapter(live), "mono");
+    EXPECT_EQ(shown_adapter(*kept), "vga");
+}
+
+// The mono card's status takes its beam position from the clock of the
+// machine it sits in, whichever machine is current.
+TEST(TwoMachines, EachMonoStatusFollowsItsOwnMachinesTime) {
+    pc::install_machine(virtual_pc(0x07));
+    const pc::Hercules& card = pc::machine().mono;
+    uint64_t in_sync = 0, outside_sync = 0;
+    for (uint64_t t = 1; t < pc::pit_hz / 10 && !(in_sync && outside_sync); t += 7) {
+        uint64_t& slot = (pc::hercules_status(card, t) & 0x80) ? outside_sync : in_sync;
+        if (!slot) slot = t;
+    }
+    ASSERT_TRUE(in_sync && outside_sync);
+
+    pc::machine().clock.virtual_pit = in_sync;
+    pc::KeptMachine kept = pc::take_machine();
+    pc::install_machine(virtual_pc(0x07));
+    pc::machine().clock.virtual_pit = outside_sync;
+
+    EXPECT_EQ(pc::port_read8(*kept, 0x3BA) & 0x80, 0x00);
+    EXPECT_EQ(pc::in8(0x3BA) & 0x80, 0x80);
+    EXPECT_EQ(pc::port_peek8(*kept, 0x3BA) & 0x80, 0x00);
+}
 
 }  // namespace
