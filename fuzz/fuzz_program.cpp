@@ -200,11 +200,7 @@ struct RunOutputs {
 
 // The next run would free this run's PC; freeing it now keeps each run's
 // allocations balanced, so libFuzzer has no reason to look for leaks.
-void release_machine() {
-    pc::close_all_files(pc::current_machine->files);
-    delete pc::current_machine;
-    pc::current_machine = nullptr;
-}
+void release_machine() { pc::take_machine().reset(); }
 
 }  // namespace
 

@@ -29,13 +29,20 @@ void fill_bios_data_area(Machine& m) {
 
 }  // namespace
 
+void PowerOff::operator()(Machine* m) const {
+    close_all_files(m->files);
+    delete m;
+}
+
+KeptMachine take_machine() {
+    KeptMachine kept(current_machine);
+    current_machine = nullptr;
+    return kept;
+}
+
 void install_machine(const Config& config, HostLink* host, Trace* trace, const Platform& platform) {
     // The previous run's PC goes first: its open files with it.
-    if (current_machine) {
-        close_all_files(current_machine->files);
-        delete current_machine;
-        current_machine = nullptr;
-    }
+    take_machine().reset();
     auto* m = new Machine();  // value-initialised: RAM, planes and registers all zero
     m->config = config;
     m->platform = with_stand_ins(platform);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include "pc/adapter_routing.h"
 #include "pc/config.h"
 #include "pc/dos/dos_files.h"
 #include "pc/mono/hercules.h"
@@ -20,15 +21,19 @@ namespace pc {
 // retrace read with nothing else in between is a busy-wait.
 enum class Access : uint8_t { other, tick_read, retrace_read };
 
-// Which adapter the display shows: the one the last mode change addressed.
-enum class Adapter : uint8_t { vga, mono };
-
 struct Machine {
+    Machine() = default;
+    // The routing points at this machine's own adapters.
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
     Config config;
     std::array<uint8_t, 0x100000> memory{};  // real-mode address space; A0000h-BFFFFh go to the adapters
     Vga vga;
     Hercules mono;
-    Adapter shown = Adapter::vga;
+    // Who answers at the adapter ports and in display memory, and which
+    // adapter the display shows: the one the last mode change addressed.
+    AdapterRouting adapters{&vga, &mono};
     Keyboard keyboard;
     TickClock clock;
     DosFiles files;
@@ -59,6 +64,19 @@ inline Machine& machine() { return *current_machine; }
 // platform leaves null is taken by its stand-in (pc/platform/platform.h).
 void install_machine(const Config& config, HostLink* host = nullptr, Trace* trace = nullptr,
                      const Platform& platform = {});
+
+// Switching a PC off: the host files it still has open are closed, then
+// it is gone.
+struct PowerOff {
+    void operator()(Machine*) const;
+};
+using KeptMachine = std::unique_ptr<Machine, PowerOff>;
+
+// Hands the current machine over, whole and running, files open: there is
+// no current machine until the next install_machine. The program reaches
+// only the current one; a kept machine is driven through the forms of pc/
+// that take a Machine.
+KeptMachine take_machine();
 
 // PC time since power-on, in PIT clocks (real clock: host time elapsed).
 // Inline: the virtual clock's answer is a field, read once per tick read.

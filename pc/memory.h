@@ -15,7 +15,8 @@ void trace_mem_write(Machine&, uint8_t width, uint16_t segment, uint16_t offset,
 
 inline void store8(Machine& m, uint32_t lin, uint8_t value) {
     // Planar display memory written through the map mask alone: the
-    // adapters' general decoding would come to the same planes.
+    // adapters' general decoding would come to the same planes (no adapter
+    // but the VGA decodes A0000h-AFFFFh, so this needs no routing).
     if (const uint32_t window_offset = lin - 0xA0000; window_offset < m.vga.planar_write_limit) {
         ++m.picture_generation;
         vga_write_planar(m.vga, uint16_t(window_offset), value);

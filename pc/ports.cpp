@@ -1,34 +1,21 @@
-// The I/O port bus. The VGA answers at 3C0h-3CFh and at its CRTC and input
-// status ports (3D4h/3D5h/3DAh with colour I/O addressing, 3B4h/3B5h/3BAh
-// with mono); the monochrome adapter owns 3B0h-3B8h, 3BAh and 3BFh. Where
-// both answer (a VGA switched to mono I/O addressing), the adapter on
-// display does and the other does not see the access; a real PC with both
-// would have them fight over the bus. Nothing else answers: reads give FFh
-// (an undriven bus), writes are lost.
+// The I/O port bus. The adapters answer at the ports they claim (the
+// VGA's 3C0h-3CFh and its CRTC and input status 1 where its I/O address
+// select puts them; the monochrome card's 3B0h-3B8h, 3BAh and 3BFh), as
+// the adapter routing has it: where two claim a port, the one on display
+// answers. Nothing else answers: reads give FFh (an undriven bus), writes
+// are lost.
 #include "pc/ports.h"
-
-#include "pc/vga/vga.h"
 
 namespace pc {
 
 namespace {
 
-enum class PortOwner { none, vga, mono };
-
-bool mono_claims_port(uint16_t port) { return (port >= 0x3B0 && port <= 0x3B8) || port == 0x3BA || port == 0x3BF; }
-
-PortOwner owner_of(const Machine& m, uint16_t port) {
-    bool vga = vga_claims_port(m.vga, port);
-    bool mono = mono_claims_port(port);
-    if (vga && mono) return m.shown == Adapter::mono ? PortOwner::mono : PortOwner::vga;
-    if (vga) return PortOwner::vga;
-    if (mono) return PortOwner::mono;
-    return PortOwner::none;
-}
-
-// The VGA's input status 1, where the program polls for retrace.
-bool is_retrace_poll(const Machine& m, uint16_t port) {
-    return (port == 0x3DA || port == 0x3BA) && owner_of(m, port) == PortOwner::vga;
+// The adapter answering at `port` where that is its retrace status, so
+// that reading it again and again is a program waiting for the beam; null
+// for any other port.
+const Adapter* retrace_status_owner(const Machine& m, uint16_t port) {
+    const Adapter* owner = m.adapters.port_owner(port);
+    return owner && owner->is_retrace_status_port(port) ? owner : nullptr;
 }
 
 // Wake this long (of host time) before a retrace edge and let the
@@ -44,10 +31,10 @@ constexpr uint64_t retrace_wake_margin_pit = 477;  // about 400 microseconds at 
 // for the retrace to begin or end. Under the real clock the host thread
 // sleeps until just before the next edge; under the virtual clock the VGA
 // shows the change at the next poll itself.
-void retrace_busy_wait(Machine& m) {
+void retrace_busy_wait(Machine& m, const Adapter& polled) {
     if (m.clock.kind != ClockKind::real) return;
     uint64_t now = pc_time_pit(m);
-    uint64_t edge = vga_next_retrace_edge(m, now);
+    uint64_t edge = polled.next_retrace_edge(now);
     // PC time runs `rate` times as fast as host time.
     const auto margin = uint64_t(double(retrace_wake_margin_pit) * m.clock.rate);
     if (edge > now + margin) idle_until(m, edge - margin);
@@ -57,29 +44,23 @@ void retrace_busy_wait(Machine& m) {
 
 void port_write8(Machine& m, uint16_t port, uint8_t value) {
     ++m.picture_generation;
-    switch (owner_of(m, port)) {
-    case PortOwner::vga: vga_write_port(m.vga, port, value); break;
-    case PortOwner::mono: hercules_write_port(m, port, value); break;
-    case PortOwner::none: break;
+    Adapter* owner = m.adapters.port_owner(port);
+    if (!owner) return;
+    switch (owner->write_port(port, value)) {
+    case PortWriteEffect::registers_only: break;
+    case PortWriteEffect::decoding_changed: m.adapters.rebuild(); break;
+    case PortWriteEffect::mode_change: m.adapters.show(*owner); break;
     }
 }
 
 uint8_t port_read8(Machine& m, uint16_t port) {
-    switch (owner_of(m, port)) {
-    case PortOwner::vga: return vga_read_port(m, port);
-    case PortOwner::mono: return hercules_read_port(m, port);
-    case PortOwner::none: break;
-    }
-    return 0xFF;
+    Adapter* owner = m.adapters.port_owner(port);
+    return owner ? owner->read_port(m, port) : 0xFF;
 }
 
 uint8_t port_peek8(const Machine& m, uint16_t port) {
-    switch (owner_of(m, port)) {
-    case PortOwner::vga: return vga_peek_port(m, port);
-    case PortOwner::mono: return hercules_peek_port(m, port);
-    case PortOwner::none: break;
-    }
-    return 0xFF;
+    const Adapter* owner = m.adapters.port_owner(port);
+    return owner ? owner->peek_port(m, port) : 0xFF;
 }
 
 void trace_port(Machine& m, bool out, uint8_t width, uint16_t port, uint16_t value) {
@@ -95,10 +76,10 @@ void trace_port(Machine& m, bool out, uint8_t width, uint16_t port, uint16_t val
 // from a repeated one by what the access before it was.
 uint8_t in8(uint16_t port) {
     Machine& m = machine();
-    bool poll = is_retrace_poll(m, port);
-    if (poll && m.last_access == Access::retrace_read) retrace_busy_wait(m);
+    const Adapter* polled = retrace_status_owner(m, port);
+    if (polled && m.last_access == Access::retrace_read) retrace_busy_wait(m, *polled);
     uint8_t value = port_read8(m, port);
-    m.last_access = poll ? Access::retrace_read : Access::other;
+    m.last_access = polled ? Access::retrace_read : Access::other;
     if (m.trace) trace_port(m, false, 8, port, value);
     return value;
 }

@@ -285,7 +285,7 @@ const MemoryCase memory_cases[] = {
     {"WindowA0000ToBFFFFWhileTheMonoAdapterIsShown",
      [] {
          pc::out16(0x3CE, 0x0106);
-         pc::machine().shown = pc::Adapter::mono;  // it answers where both decode
+         pc::machine().adapters.show(pc::machine().mono);  // it answers where both decode
      }},
     {"WindowB0000", [] { pc::out16(0x3CE, 0x0906); }},
     {"WindowB8000", [] { pc::out16(0x3CE, 0x0D06); }},

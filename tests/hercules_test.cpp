@@ -9,6 +9,7 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "support/shown_adapter.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ struct MachineFixture : testing::Test {
 TEST_F(MachineFixture, BiosMode07hProgramsMdaTextClearsThePageAndFillsTheBiosData) {
     m->mono.memory[0x7FFE] = 0x55;
     pc::bios_set_mode_mono_text(*m, 0x07);
-    EXPECT_EQ(m->shown, pc::Adapter::mono);
+    EXPECT_EQ(shown_adapter(*m), "mono");
     for (int r = 0; r < 12; ++r) EXPECT_EQ(m->mono.crtc[r], text_crtc[r]) << r;
     EXPECT_EQ(m->mono.mode_control & 0x0A, 0x08);  // text, video on
     for (uint32_t i = 0; i < 0x8000; i += 2) {
@@ -230,12 +231,12 @@ TEST_F(MachineFixture, BiosMode07hProgramsMdaTextClearsThePageAndFillsTheBiosDat
 }
 
 TEST_F(MachineFixture, WritingModeControlShowsTheMonoAdapterAndItsMemoryAnswersAtB000h) {
-    m->shown = pc::Adapter::vga;
+    m->adapters.show(m->vga);
     pc::port_write8(*m, 0x3BF, 0x00);
     pc::store8(*m, 0xB8010, 0x12);  // page 1 not mapped: the mono card does not see it
     EXPECT_EQ(m->mono.memory[0x8010], 0x00);
     pc::port_write8(*m, 0x3B8, 0x0A);
-    EXPECT_EQ(m->shown, pc::Adapter::mono);
+    EXPECT_EQ(shown_adapter(*m), "mono");
     pc::port_write8(*m, 0x3BF, 0x03);
     pc::store8(*m, 0xB0004, 0x34);
     pc::store8(*m, 0xB8010, 0x56);

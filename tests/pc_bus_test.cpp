@@ -7,6 +7,7 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga/vga.h"
+#include "support/shown_adapter.h"
 
 using namespace pc;
 
@@ -61,7 +62,7 @@ TEST(DisplayMemory, EachAddressReachesTheAdapterThatDecodesIt) {
     EXPECT_EQ(m.mono.memory[0x8040], 0x00);
 
     out8(0x3B8, 0x0A);  // the mono adapter's mode change: it is shown now
-    EXPECT_EQ(m.shown, Adapter::mono);
+    EXPECT_EQ(shown_adapter(m), "mono");
     write8(0xB800, 0x0040, 0x55);
     EXPECT_EQ(m.mono.memory[0x8040], 0x55);
     EXPECT_EQ(read8(0xB800, 0x0040), 0x55);

@@ -14,6 +14,7 @@
 #include "pc/ports.h"
 #include "pc/bios/video_bios_data.h"
 #include "support/run_fixture.h"
+#include "support/shown_adapter.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ struct StartMode {
     Path path;
     const char* restore_al;  // the INT 10h 00h of the restore ("" for none)
     uint8_t bda_mode_after;  // 0040:0049 at the end
-    pc::Adapter shown;
+    const char* shown;       // the adapter on display: "vga" or "mono"
     int width, height;
     bool text;  // a restored text mode: ESC[2J on standard output
 };
 
-constexpr pc::Adapter vga = pc::Adapter::vga;
-constexpr pc::Adapter mono = pc::Adapter::mono;
+constexpr const char* vga = "vga";
+constexpr const char* mono = "mono";
 
 const StartMode start_modes[] = {
     {0x00, bios, "00", 0x00, vga, 360, 400, true},
@@ -105,7 +106,7 @@ TEST_P(RestoreFromStartMode, LeavesTheDisplayAsTheRestoredModeHasIt) {
     if (s.bios_mode == 0x54) {
         EXPECT_EQ(pc::bda::get16(m, pc::bda::char_height), 16);
     }
-    EXPECT_EQ(m.shown, s.shown);
+    EXPECT_EQ(shown_adapter(m), s.shown);
 
     pc::Picture picture;
     pc::render_picture(m, picture);

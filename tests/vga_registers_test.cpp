@@ -138,15 +138,16 @@ TEST(VgaTiming, RefreshAndRetraceFollowTheTimingRegisters) {
         // and comes once per frame.
         const double frame = double(pc::pit_hz) / pc::refresh_rate(m);
         uint64_t t = 1000;
-        if (pc::vga_in_vertical_retrace(m, t)) t = pc::vga_next_retrace_edge(m, t);
-        uint64_t start = pc::vga_next_retrace_edge(m, t);
+        const pc::Vga& v = m.vga;
+        if (pc::vga_in_vertical_retrace(v, t)) t = pc::vga_next_retrace_edge(v, t);
+        uint64_t start = pc::vga_next_retrace_edge(v, t);
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(pc::vga_in_vertical_retrace(m, start));
-            ASSERT_FALSE(pc::vga_in_vertical_retrace(m, start - 1));
-            uint64_t end = pc::vga_next_retrace_edge(m, start);
+            ASSERT_TRUE(pc::vga_in_vertical_retrace(v, start));
+            ASSERT_FALSE(pc::vga_in_vertical_retrace(v, start - 1));
+            uint64_t end = pc::vga_next_retrace_edge(v, start);
             EXPECT_NEAR(double(end - start), frame * 2 / c.lines, 2.0);
-            EXPECT_FALSE(pc::vga_in_vertical_retrace(m, end));
-            uint64_t next = pc::vga_next_retrace_edge(m, end);
+            EXPECT_FALSE(pc::vga_in_vertical_retrace(v, end));
+            uint64_t next = pc::vga_next_retrace_edge(v, end);
             EXPECT_NEAR(double(next - start), frame, 2.0);
             start = next;
         }

@@ -16,6 +16,7 @@
 #include "pc/services.h"
 #include "pc/trace.h"
 #include "pc/bios/video_bios.h"
+#include "support/shown_adapter.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_P(BiosModeSet, LoadsTheStandardRegistersAndTheBiosDataArea) {
     EXPECT_EQ(first(vga().ac, 21), c.ac);
     EXPECT_EQ(vga().ac_index, 0x20) << "the display owns the palette again";
     EXPECT_EQ(vga().dac_mask, 0xFF);
-    EXPECT_EQ(pc::machine().shown, pc::Adapter::vga);
+    EXPECT_EQ(shown_adapter(pc::machine()), "vga");
 
     EXPECT_EQ(bda8(0x49), c.mode);
     EXPECT_EQ(bda16(0x4A), c.columns);

@@ -23,7 +23,7 @@ void bios_set_cursor(Machine& m, uint8_t page, uint8_t row, uint8_t column) {
     if ((page & 7) != bda::get8(m, bda::active_page)) return;
     auto location = uint16_t(bda::get16(m, bda::page_offset) / 2 + row * bda::get16(m, bda::columns) + column);
     Vga& v = m.vga;
-    uint16_t crtc = (v.misc_output & 1) ? port::crtc_index : port::mono_crtc_index;
+    const uint16_t crtc = vga_crtc_index_port(v);
     vga_write_port(v, crtc, 0x0E);
     vga_write_port(v, uint16_t(crtc + 1), uint8_t(location >> 8));
     vga_write_port(v, crtc, 0x0F);

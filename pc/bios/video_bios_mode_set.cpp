@@ -28,15 +28,13 @@ void write_indexed(Vga& v, uint16_t index_port, uint8_t index, uint8_t value) {
     vga_write_port(v, uint16_t(index_port + 1), value);
 }
 
-uint16_t crtc_port(const Vga& v) { return (v.misc_output & 1) ? port::crtc_index : port::mono_crtc_index; }
-
 void load_registers(Vga& v, const VgaModeParameters& p) {
     write_indexed(v, port::sequencer_index, 0x00, 0x01);  // synchronous reset while the clocks change
     vga_write_port(v, port::misc_output, p.misc_output);
     for (uint8_t i = 0; i < 4; ++i) write_indexed(v, port::sequencer_index, uint8_t(i + 1), p.seq[i]);
     write_indexed(v, port::sequencer_index, 0x00, 0x03);
 
-    const uint16_t crtc = crtc_port(v);
+    const uint16_t crtc = vga_crtc_index_port(v);
     write_indexed(v, crtc, 0x11, 0x00);  // lift the protection of 00h-07h
     for (uint8_t i = 0; i < p.crtc.size(); ++i) write_indexed(v, crtc, i, p.crtc[i]);
 
@@ -81,7 +79,7 @@ void record_bios_data(Machine& m, const VgaModeParameters& p, uint8_t al) {
     std::memset(&m.memory[bda::cursor_positions], 0, 16);
     if (p.text) bda::put16(m, bda::cursor_shape, cursor_shape_text);
     bda::put8(m, bda::active_page, 0);
-    bda::put16(m, bda::crtc_base, crtc_port(m.vga));
+    bda::put16(m, bda::crtc_base, vga_crtc_index_port(m.vga));
     // The CGA registers' values, for the modes a CGA has.
     constexpr uint8_t cga_mode_values[7] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E};
     if (p.mode <= 0x06) {
@@ -119,7 +117,7 @@ void bios_set_mode(Machine& m, uint8_t al) {
     if (p->text) bios_load_text_font(m, p->char_height);  // plane 2 holds the shapes, kept or not
     record_bios_data(m, *p, al);
     vga_write_port(v, port::attribute, 0x20);  // palette address source: the display owns the palette
-    m.shown = Adapter::vga;
+    m.adapters.show(m.vga);                    // and the VGA's ports and window as loaded
 }
 
 void bios_power_on_mode_set(Machine& m, uint8_t mode) {

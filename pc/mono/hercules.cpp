@@ -3,15 +3,12 @@
 // flags the renderer and the memory path use are recomputed there.
 #include "pc/mono/hercules.h"
 
-#include "pc/machine.h"
+#include "pc/clock/tick_clock.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint16_t port_mode_control = 0x3B8;
-constexpr uint16_t port_status = 0x3BA;
-constexpr uint16_t port_config_switch = 0x3BF;
 constexpr uint8_t nothing_answers = 0xFF;
 
 // 3B0h-3B7h: the 6845 decodes only address bit 0, so the even ports are
@@ -42,12 +39,6 @@ uint8_t read_crtc_data(const Hercules& h) {
     case 0x11: return h.crtc[h.crtc_index];
     default: return 0x00;
     }
-}
-
-uint8_t peek(const Hercules& h, uint16_t port, uint64_t pit_time) {
-    if (is_crtc_port(port)) return is_index_port(port) ? h.crtc_index : read_crtc_data(h);
-    if (port == port_status) return hercules_status(h, pit_time);
-    return nothing_answers;  // 3B8h and 3BFh are write-only
 }
 
 constexpr uint64_t dot_clock_hz = 16257000;
@@ -103,44 +94,22 @@ void hercules_write_port(Hercules& h, uint16_t port, uint8_t value) {
         return;
     }
     switch (port) {
-    case port_mode_control: h.mode_control = value; break;
-    case port_config_switch: h.config_switch = value; break;
+    case herc_ports::mode_control: h.mode_control = value; break;
+    case herc_ports::config_switch: h.config_switch = value; break;
     default: return;
     }
     decode_display_flags(h);
 }
 
-// The card alone has no clock; the one it sits in gives the status its
-// time.
-static uint64_t time_of(const Hercules& h) {
-    const Machine* m = current_machine;
-    return m && &m->mono == &h ? pc_time_pit(*m) : 0;
+uint8_t hercules_peek_port(const Hercules& h, uint16_t port, uint64_t pit_time) {
+    if (is_crtc_port(port)) return is_index_port(port) ? h.crtc_index : read_crtc_data(h);
+    if (port == herc_ports::status) return hercules_status(h, pit_time);
+    return nothing_answers;  // 3B8h and 3BFh are write-only
 }
-
-uint8_t hercules_read_port(Hercules& h, uint16_t port) { return peek(h, port, time_of(h)); }
-uint8_t hercules_peek_port(const Hercules& h, uint16_t port) { return peek(h, port, time_of(h)); }
-
-void hercules_write_port(Machine& m, uint16_t port, uint8_t value) {
-    hercules_write_port(m.mono, port, value);
-    // Programming the mode control register is a mode change on this
-    // adapter: the display shows it from now on.
-    if (port == port_mode_control) m.shown = Adapter::mono;
-}
-
-uint8_t hercules_read_port(Machine& m, uint16_t port) { return peek(m.mono, port, pc_time_pit(m)); }
-uint8_t hercules_peek_port(const Machine& m, uint16_t port) { return peek(m.mono, port, pc_time_pit(m)); }
 
 bool hercules_decodes(const Hercules& h, uint32_t linear) {
     if (linear >= 0xB0000 && linear < 0xB8000) return true;
     return linear >= 0xB8000 && linear < 0xC0000 && h.page_1_mapped;
-}
-
-void hercules_write_memory(Hercules& h, uint32_t linear, uint8_t value) {
-    if (hercules_decodes(h, linear)) h.memory[linear - 0xB0000] = value;
-}
-
-uint8_t hercules_read_memory(const Hercules& h, uint32_t linear) {
-    return hercules_decodes(h, linear) ? h.memory[linear - 0xB0000] : nothing_answers;
 }
 
 double hercules_refresh_rate(const Hercules& h) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include "pc/adapter.h"
 
 namespace pc {
 
@@ -31,6 +32,13 @@ constexpr uint8_t cursor_low = 0x0F;
 constexpr uint8_t count = 18;
 }  // namespace mc6845
 
+// The ports besides the 6845's (3B0h-3B7h).
+namespace herc_ports {
+constexpr uint16_t mode_control = 0x3B8;
+constexpr uint16_t status = 0x3BA;
+constexpr uint16_t config_switch = 0x3BF;
+}  // namespace herc_ports
+
 // Mode control (3B8h) and configuration switch (3BFh) bits.
 namespace herc_bits {
 constexpr uint8_t graphics = 0x02;        // 3B8h
@@ -41,7 +49,7 @@ constexpr uint8_t allow_graphics = 0x01;  // 3BFh
 constexpr uint8_t allow_page_1 = 0x02;    // 3BFh: also maps B800h-BFFFh
 }  // namespace herc_bits
 
-struct Hercules {
+struct Hercules final : Adapter {
     std::array<uint8_t, 65536> memory{};
     uint8_t crtc_index = 0;
     std::array<uint8_t, 18> crtc{};
@@ -54,21 +62,30 @@ struct Hercules {
     bool blink = false;          // 3B8h bit 5
     bool page_1_shown = false;   // 3B8h bit 7, honoured only with 3BFh bit 1
     bool page_1_mapped = false;  // 3BFh bit 1
+
+    // The card on the PC's bus (hercules_adapter.cpp). Its status register
+    // takes its sync bits from the time of the machine given. A write to the
+    // mode control register (3B8h) is a mode change on this adapter, and
+    // the configuration switch (3BFh) maps or unmaps B8000h-BFFFFh.
+    bool claims_port(uint16_t port) const override;
+    bool decodes(uint32_t linear) const override;
+    PortWriteEffect write_port(uint16_t port, uint8_t value) override;
+    uint8_t read_port(const Machine&, uint16_t port) override;
+    uint8_t peek_port(const Machine&, uint16_t port) const override;
+    void write_memory(uint32_t linear, uint8_t value) override;
+    uint8_t read_memory(uint32_t linear) override;
+    void render(Picture& out) const override;
+    double refresh_rate() const override;
 };
 
 // The card as it comes out of reset: registers 0, display off.
 void hercules_reset(Hercules&);
 
-// Port access, for 3B0h-3BFh. The status register takes its sync bits from
-// the PC time of the machine the card sits in. The Machine form of the write
-// also makes a write to the mode control register (3B8h) switch the display
-// to this adapter; the Hercules form is the register files alone.
-void hercules_write_port(Machine&, uint16_t port, uint8_t value);
-uint8_t hercules_read_port(Machine&, uint16_t port);
-uint8_t hercules_peek_port(const Machine&, uint16_t port);  // same value, no side effect
+// The register files behind 3B0h-3BFh, as the card's BIOS programs them.
+// Reads change nothing on this card; the status register (3BAh) reads as it
+// stands at PC time `pit_time`.
 void hercules_write_port(Hercules&, uint16_t port, uint8_t value);
-uint8_t hercules_read_port(Hercules&, uint16_t port);
-uint8_t hercules_peek_port(const Hercules&, uint16_t port);
+uint8_t hercules_peek_port(const Hercules&, uint16_t port, uint64_t pit_time);
 
 // Status register 3BAh at PC time `pit_time`: bit 0 set outside the
 // displayed part of a scan line, bit 7 clear during vertical sync (inverted
@@ -79,8 +96,6 @@ uint8_t hercules_status(const Hercules&, uint64_t pit_time);
 // are the first 32 KiB; B8000h-BFFFFh reach the second only while 3BFh
 // bit 1 maps it (otherwise nothing answers: writes vanish, reads give FFh).
 bool hercules_decodes(const Hercules&, uint32_t linear);
-void hercules_write_memory(Hercules&, uint32_t linear, uint8_t value);
-uint8_t hercules_read_memory(const Hercules&, uint32_t linear);
 
 // Frame rate the 6845 timing gives (16.257 MHz dot clock, 9 dots per
 // character clock in text mode, 16 in graphics mode).

@@ -54,7 +54,7 @@ void bios_set_mode_mono_text(Machine& m, uint8_t al) {
     }
     hercules_write_port(h, 0x3B8, text_video_on);
     record_bios_data(m, al);
-    m.shown = Adapter::mono;
+    m.adapters.show(m.mono);
 }
 
 }  // namespace pc

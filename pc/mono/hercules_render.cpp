@@ -11,7 +11,7 @@
 #include "pc/mono/hercules_render.h"
 
 #include "pc/fonts/fonts.h"
-#include "pc/machine.h"
+#include "pc/picture.h"
 
 namespace pc {
 
@@ -161,9 +161,5 @@ void render_hercules(const Hercules& h, Picture& out) {
         render_text(h, out);
     }
 }
-
-void render_hercules(const Machine& m, Picture& out) { render_hercules(m.mono, out); }
-
-double hercules_refresh_rate(const Machine& m) { return hercules_refresh_rate(m.mono); }
 
 }  // namespace pc

@@ -10,8 +10,6 @@ namespace pc {
 // Picture palette: 0 black, 1 normal intensity, 2 high intensity. The
 // display disabled (3B8h bit 3 clear) shows black. Blinking is frozen with
 // blinking characters and the cursor shown.
-void render_hercules(const Machine&, Picture& out);
 void render_hercules(const Hercules&, Picture& out);
-double hercules_refresh_rate(const Machine&);
 
 }  // namespace pc

@@ -45,16 +45,7 @@ public:
 
     // write8(segment, offset, value).
     void write8(uint16_t offset, uint8_t value) {
-        static constexpr int8_t single_plane[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
-        const uint16_t address = uint16_t(window_start_ + offset);
-        const uint8_t planes = mask_ & 0x0F;
-        if (const int8_t plane = single_plane[planes]; plane >= 0) {
-            m_.vga.planes[uint8_t(plane)][address] = value;
-            return;
-        }
-        for (uint32_t plane = 0; plane < 4; ++plane) {
-            if (planes & (1u << plane)) m_.vga.planes[plane][address] = value;
-        }
+        vga_store_planes(m_.vga, mask_ & 0x0F, uint16_t(window_start_ + offset), value);
     }
 
 private:

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include "pc/adapter.h"
 #include "pc/check.h"
 
 namespace pc {
@@ -28,7 +29,7 @@ enum class VgaAddressing : uint8_t {
     odd_even,  // plane = offset & 1 (planes 0/2 even, 1/3 odd), plane address offset & FFFEh
 };
 
-struct Vga {
+struct Vga final : Adapter {
     std::array<std::array<uint8_t, 65536>, 4> planes{};
 
     // Raw register files, as last written.
@@ -79,25 +80,40 @@ struct Vga {
     uint8_t input_status = 0;
     bool status_read_last = false;
     bool virtual_retrace = false;
+
+    // The VGA on the PC's bus (vga_adapter.cpp). Input status 1 takes its
+    // time, and what the access before it was, from the machine given.
+    bool claims_port(uint16_t port) const override;
+    bool decodes(uint32_t linear) const override;
+    PortWriteEffect write_port(uint16_t port, uint8_t value) override;
+    uint8_t read_port(const Machine&, uint16_t port) override;
+    uint8_t peek_port(const Machine&, uint16_t port) const override;
+    bool is_retrace_status_port(uint16_t port) const override;
+    uint64_t next_retrace_edge(uint64_t pit_time) const override;
+    void write_memory(uint32_t linear, uint8_t value) override;
+    uint8_t read_memory(uint32_t linear) override;
+    void render(Picture& out) const override;
+    double refresh_rate() const override;
 };
 
 // Power-on state: registers zero, DAC black, memory zero; the BIOS mode set
 // brings it to life.
 void vga_reset(Vga&);
 
-// Whether the VGA answers at `port`: 3C0h-3CFh always; the CRTC and input
-// status 1 at 3D4h/3D5h/3DAh with misc output bit 0 set, at 3B4h/3B5h/3BAh
-// with it clear.
-bool vga_claims_port(const Vga&, uint16_t port);
+// The I/O address select (misc output bit 0) places the CRTC's index port
+// at 3D4h (set: colour) or 3B4h (clear: mono), its data port just after
+// and input status 1 six ports on (3DAh or 3BAh). 3C0h-3CFh stay put.
+inline uint16_t vga_crtc_index_port(const Vga& v) { return (v.misc_output & 0x01) ? 0x3D4 : 0x3B4; }
+inline uint16_t vga_crtc_data_port(const Vga& v) { return uint16_t(vga_crtc_index_port(v) + 1); }
+inline uint16_t vga_input_status_port(const Vga& v) { return uint16_t(vga_crtc_index_port(v) + 6); }
 
 void vga_write_port(Vga&, uint16_t port, uint8_t value);
-// Register reads. A machine's port bus uses the Machine forms: input status
-// 1 needs the machine's clock and its record of the last access. The Vga
-// form has no clock and polls input status 1 as under the virtual clock.
+// Register reads of the VGA alone, as its BIOS makes them: with no clock,
+// input status 1 is polled as under the virtual clock. On a machine's bus
+// the VGA's read_port and peek_port answer instead, with the machine's
+// clock and its record of the last access.
 uint8_t vga_read_port(Vga&, uint16_t port);        // may change state (3DAh, 3C9h)
 uint8_t vga_peek_port(const Vga&, uint16_t port);  // same value, no side effect
-uint8_t vga_read_port(Machine&, uint16_t port);
-uint8_t vga_peek_port(const Machine&, uint16_t port);
 
 // Input status 1 (3DAh, or 3BAh with mono I/O addressing): bit 3 vertical
 // retrace, bit 0 display disabled; a read resets the attribute flip-flop.
@@ -107,13 +123,31 @@ uint8_t vga_peek_port(const Machine&, uint16_t port);
 // that both "wait for retrace" and "wait for its end" loops end at once.
 // Another access is any other VGA port access, or Machine.last_access not
 // yet being Access::retrace_read (so the bus should read before it marks
-// the access).
-uint8_t vga_read_input_status(Machine&);
-uint8_t vga_peek_input_status(const Machine&);
+// the access). `m` is the machine the VGA sits in, for its clock.
+uint8_t vga_read_input_status(Vga&, const Machine& m);
+uint8_t vga_peek_input_status(const Vga&, const Machine& m);
 uint8_t vga_read_input_status(Vga&);  // the VGA alone: virtual-clock rule
 uint8_t vga_peek_input_status(const Vga&);
 
 void vga_write_memory(Vga&, uint32_t linear, uint8_t value);  // linear in A0000h-BFFFFh
+
+// A byte the graphics controller passes through unchanged, stored at
+// `address` of each plane `planes` (bits 0-3) enables: where every CPU write
+// that is not combined with the latches ends, the general path's and the
+// planar shortcuts' alike. Most planar programs enable one plane per
+// pixel, so that case is a single store.
+inline void vga_store_planes(Vga& v, uint8_t planes, uint16_t address, uint8_t value) {
+    static constexpr int8_t single_plane[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
+    FLICPLAY_CHECK(planes < 16);
+    if (const int8_t plane = single_plane[planes]; plane >= 0) {
+        v.planes[unsigned(plane)][address] = value;
+        return;
+    }
+    if (planes & 1) v.planes[0][address] = value;
+    if (planes & 2) v.planes[1][address] = value;
+    if (planes & 4) v.planes[2][address] = value;
+    if (planes & 8) v.planes[3][address] = value;
+}
 
 // The two accesses of every pixel a planar 256-colour program draws, kept
 // inline so that they cost a few instructions; both are exactly what the
@@ -140,24 +174,14 @@ inline void vga_write_dac_data(Vga& v, uint8_t value) {
 
 // A CPU byte at window offset `address` < planar_write_limit.
 inline void vga_write_planar(Vga& v, uint16_t address, uint8_t value) {
-    // The plane a map mask with one bit enables, -1 for the other masks.
-    static constexpr int8_t single_plane[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
-    const uint8_t planes = v.write_planes;
-    if (const int8_t plane = single_plane[planes]; plane >= 0) {
-        v.planes[unsigned(plane)][address] = value;
-        return;
-    }
-    if (planes & 1) v.planes[0][address] = value;
-    if (planes & 2) v.planes[1][address] = value;
-    if (planes & 4) v.planes[2][address] = value;
-    if (planes & 8) v.planes[3][address] = value;
+    vga_store_planes(v, v.write_planes, address, value);
 }
 uint8_t vga_read_memory(Vga&, uint32_t linear);  // loads the latches
 
 // Vertical retrace (3DAh bit 3) from PC time and the CRTC timing registers.
-bool vga_in_vertical_retrace(const Machine&, uint64_t pit_time);
+bool vga_in_vertical_retrace(const Vga&, uint64_t pit_time);
 // PC time of the next start or end of vertical retrace after `pit_time`.
-uint64_t vga_next_retrace_edge(const Machine&, uint64_t pit_time);
+uint64_t vga_next_retrace_edge(const Vga&, uint64_t pit_time);
 // Frames per second that the timing registers and the dot clock give.
 double vga_refresh_rate(const Vga&);
 

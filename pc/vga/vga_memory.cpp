@@ -79,21 +79,15 @@ uint8_t graphics_write(const Vga& v, unsigned plane, uint8_t cpu) {
 void vga_write_memory(Vga& v, uint32_t linear, uint8_t value) {
     uint32_t offset = linear - v.window_base;
     if (offset >= v.window_size) return;
-    // The unchained path of the planar 256-colour modes: map mask only.
-    if (v.simple_write && v.write_addressing == VgaAddressing::planar) {
-        auto address = uint16_t(offset);
-        const uint8_t planes = v.write_planes;
-        if (planes & 1) v.planes[0][address] = value;
-        if (planes & 2) v.planes[1][address] = value;
-        if (planes & 4) v.planes[2][address] = value;
-        if (planes & 8) v.planes[3][address] = value;
-        return;
-    }
     PlaneTarget target = locate(v.write_addressing, offset, v.gc[4]);
     const uint8_t planes = target.planes & v.write_planes;
+    if (v.simple_write) {
+        vga_store_planes(v, planes, target.address, value);
+        return;
+    }
+    // Each plane's byte is the CPU's combined with that plane's latch.
     for (unsigned plane = 0; plane < 4; ++plane) {
-        if (!(planes & (1u << plane))) continue;
-        v.planes[plane][target.address] = v.simple_write ? value : graphics_write(v, plane, value);
+        if (planes & (1u << plane)) v.planes[plane][target.address] = graphics_write(v, plane, value);
     }
 }
 

@@ -21,8 +21,6 @@ constexpr uint8_t attribute_bits[0x15] = {
     0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0xFF, 0xFF, 0x3F, 0x0F, 0x0F,
 };
 
-bool crtc_at_3dx(const Vga& v) { return v.misc_output & 0x01; }
-
 // ---- derived values ----
 
 void decode_memory_path(Vga& v) {
@@ -147,9 +145,9 @@ uint8_t read_dac_data(Vga& v) {
     return value;
 }
 
-bool is_crtc_index_port(const Vga& v, uint16_t port) { return port == (crtc_at_3dx(v) ? 0x3D4 : 0x3B4); }
-bool is_crtc_data_port(const Vga& v, uint16_t port) { return port == (crtc_at_3dx(v) ? 0x3D5 : 0x3B5); }
-bool is_status_port(const Vga& v, uint16_t port) { return port == (crtc_at_3dx(v) ? 0x3DA : 0x3BA); }
+bool is_crtc_index_port(const Vga& v, uint16_t port) { return port == vga_crtc_index_port(v); }
+bool is_crtc_data_port(const Vga& v, uint16_t port) { return port == vga_crtc_data_port(v); }
+bool is_status_port(const Vga& v, uint16_t port) { return port == vga_input_status_port(v); }
 
 uint8_t peek_register(const Vga& v, uint16_t port) {
     if (is_crtc_index_port(v, port)) return v.crtc_index;
@@ -188,11 +186,6 @@ void vga_reset(Vga& v) {
     v = Vga{};
     decode_memory_path(v);
     decode_scanout(v);
-}
-
-bool vga_claims_port(const Vga& v, uint16_t port) {
-    if (port >= 0x3C0 && port <= 0x3CF) return true;
-    return is_crtc_index_port(v, port) || is_crtc_data_port(v, port) || is_status_port(v, port);
 }
 
 void vga_write_port(Vga& v, uint16_t port, uint8_t value) {

@@ -40,8 +40,8 @@ bool line_in_retrace(const VgaTiming& t, uint32_t line) {
     return t.retrace_start < t.total_lines && from_start < t.retrace_lines;
 }
 
-uint8_t status_at(const Machine& m, uint64_t pit_time) {
-    VgaTiming t = vga_timing(m.vga);
+uint8_t status_at(const Vga& v, uint64_t pit_time) {
+    VgaTiming t = vga_timing(v);
     Beam beam = beam_at(t, pit_time);
     uint8_t status = 0;
     if (line_in_retrace(t, beam.line)) status |= status_vertical_retrace;
@@ -53,8 +53,8 @@ uint8_t status_at(const Machine& m, uint64_t pit_time) {
 
 bool virtual_clock(const Machine& m) { return m.config.clock == ClockKind::virtual_time; }
 
-bool poll_follows_other_access(const Machine& m) {
-    return !m.vga.status_read_last || m.last_access != Access::retrace_read;
+bool poll_follows_other_access(const Vga& v, const Machine& m) {
+    return !v.status_read_last || m.last_access != Access::retrace_read;
 }
 
 bool virtual_retrace_next(const Vga& v, bool follows_other) { return follows_other ? true : !v.virtual_retrace; }
@@ -72,13 +72,13 @@ uint8_t record_poll(Vga& v, uint8_t status) {
 
 }  // namespace
 
-bool vga_in_vertical_retrace(const Machine& m, uint64_t pit_time) {
-    VgaTiming t = vga_timing(m.vga);
+bool vga_in_vertical_retrace(const Vga& v, uint64_t pit_time) {
+    VgaTiming t = vga_timing(v);
     return line_in_retrace(t, beam_at(t, pit_time).line);
 }
 
-uint64_t vga_next_retrace_edge(const Machine& m, uint64_t pit_time) {
-    VgaTiming t = vga_timing(m.vga);
+uint64_t vga_next_retrace_edge(const Vga& v, uint64_t pit_time) {
+    VgaTiming t = vga_timing(v);
     uint64_t frame_dots = uint64_t(t.dots_per_line) * t.total_lines;
     if (t.retrace_start >= t.total_lines) return pit_time + pit_at(t, frame_dots);  // never: poll a frame later
     Beam beam = beam_at(t, pit_time);
@@ -99,16 +99,15 @@ uint64_t vga_next_retrace_edge(const Machine& m, uint64_t pit_time) {
     return at > pit_time ? at : pit_time + 1;
 }
 
-uint8_t vga_read_input_status(Machine& m) {
-    Vga& v = m.vga;
-    if (!virtual_clock(m)) return record_poll(v, status_at(m, pc_time_pit(m)));
-    v.virtual_retrace = virtual_retrace_next(v, poll_follows_other_access(m));
+uint8_t vga_read_input_status(Vga& v, const Machine& m) {
+    if (!virtual_clock(m)) return record_poll(v, status_at(v, pc_time_pit(m)));
+    v.virtual_retrace = virtual_retrace_next(v, poll_follows_other_access(v, m));
     return record_poll(v, virtual_status(v.virtual_retrace));
 }
 
-uint8_t vga_peek_input_status(const Machine& m) {
-    if (!virtual_clock(m)) return status_at(m, pc_time_pit(m));
-    return virtual_status(virtual_retrace_next(m.vga, poll_follows_other_access(m)));
+uint8_t vga_peek_input_status(const Vga& v, const Machine& m) {
+    if (!virtual_clock(m)) return status_at(v, pc_time_pit(m));
+    return virtual_status(virtual_retrace_next(v, poll_follows_other_access(v, m)));
 }
 
 uint8_t vga_read_input_status(Vga& v) {
@@ -117,19 +116,5 @@ uint8_t vga_read_input_status(Vga& v) {
 }
 
 uint8_t vga_peek_input_status(const Vga& v) { return virtual_status(virtual_retrace_next(v, !v.status_read_last)); }
-
-namespace {
-bool is_input_status_port(const Vga& v, uint16_t port) { return port == ((v.misc_output & 1) ? 0x3DA : 0x3BA); }
-}  // namespace
-
-uint8_t vga_read_port(Machine& m, uint16_t port) {
-    if (is_input_status_port(m.vga, port)) return vga_read_input_status(m);
-    return vga_read_port(m.vga, port);
-}
-
-uint8_t vga_peek_port(const Machine& m, uint16_t port) {
-    if (is_input_status_port(m.vga, port)) return vga_peek_input_status(m);
-    return vga_peek_port(m.vga, port);
-}
 
 }  // namespace pc

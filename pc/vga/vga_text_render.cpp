@@ -77,8 +77,6 @@ TextControls controls_of(const Vga& v) {
 
 }  // namespace
 
-void render_vga_text(const Machine& m, Picture& out) { render_vga_text(m.vga, out); }
-
 void render_vga_text(const Vga& v, Picture& out) {
     VgaScan scan;
     vga_scan(v, scan);

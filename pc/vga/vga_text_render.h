@@ -11,7 +11,6 @@ namespace pc {
 // colours through the attribute palette and the DAC. Blinking is frozen
 // with the blink phase "on": blinking characters and the cursor are drawn.
 void render_vga_text(const Vga&, Picture& out);
-void render_vga_text(const Machine&, Picture& out);
 
 // What a VGA BIOS does on a text mode set: the console font of
 // `char_height` lines (8, 14 or 16; others take the 16-line font, cut or
