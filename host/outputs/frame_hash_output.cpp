@@ -4,48 +4,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <unistd.h>
 
 #include "flic/flic_format.h"
 #include "host/inspect/file_bytes.h"
-#include "host/inspect/flic_header_fields.h"
+#include "host/formats/frame_hash_stream.h"
 #include "host/platform/posix_files.h"
 #include "pc/dos/dos_paths.h"
 
 namespace host {
 
-namespace {
-
-// Mode 20, the playback mode, shows 320 x 200.
-constexpr int picture_width = 320;
-constexpr int picture_height = 200;
-
-}  // namespace
-
 Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& area) {
-    Framemd5Stream stream;
-    stream.time_base_num = 0;
     std::vector<uint8_t> start;
     std::string error;
-    area.width = picture_width;
-    area.height = picture_height;
-    if (!animation_path.empty() && read_file_bytes(animation_path, start, error, flic_header_size)) {
-        const FlicHeaderFields h = read_header_fields(start);
-        if (h.is_flic()) {
-            area.width = std::min<int>(h.width, picture_width);
-            area.height = std::min<int>(h.height, picture_height);
-            // The time a frame stands for as the header states it, in the
-            // header's own units, as other tools give it.
-            const uint32_t den = h.is_fli() ? 70 : 1000;
-            const uint32_t g = std::gcd(h.speed, den);
-            stream.time_base_num = h.speed / g;
-            stream.time_base_den = den / g;
-        }
-    }
-    stream.width = area.width;
-    stream.height = area.height;
-    return stream;
+    // A file that cannot be read has no header to go by.
+    if (!animation_path.empty() && !read_file_bytes(animation_path, start, error, flic_header_size)) start.clear();
+    return frame_hash_stream(start, area);
 }
 
 FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args)

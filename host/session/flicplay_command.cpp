@@ -134,7 +134,7 @@ int run(const Options& o) {
 
     if (!o.quiet) {
         const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
-        std::string hint = session.hint().text(program_status, file);
+        std::string hint = session.hint().text(program_status, file, files);
         if (!hint.empty()) say(hint);
     }
     return failures.empty() ? program_status : status::output;

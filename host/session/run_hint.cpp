@@ -1,9 +1,5 @@
 #include "host/session/run_hint.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "host/platform/posix_files.h"
 #include "pc/dos/dos_files.h"
 #include "pc/dos/dos_paths.h"
 
@@ -14,20 +10,20 @@ using pc::Service;
 namespace {
 
 // What stood in the way of the program's open, looked up the way its DOS
-// looks names up: ": it is a folder" and the like, or "" when the host
-// cannot tell.
-std::string why_not_opened(const std::string& dos_name) {
-    const PosixFiles here;
-    const pc::HostPath found = pc::resolve_dos_path(here, dos_name.c_str());
+// looks names up, through the same door: ": it is a folder" and the like,
+// or "" when the door cannot tell.
+std::string why_not_opened(pc::HostFiles& files, const std::string& dos_name) {
+    const pc::HostPath found = pc::resolve_dos_path(files, dos_name.c_str());
     if (found.error == pc::dos_error::file_not_found) return ": there is no such file";
     if (found.error) return ": a folder on its path does not exist";
-    const std::string path = here.host_path(found.path);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "";
-    if (S_ISDIR(st.st_mode)) return ": it is a folder";
-    if (!S_ISREG(st.st_mode)) return ": it is not a regular file (DOS opens only disk files)";
-    if (::access(path.c_str(), R_OK) != 0) return ": no permission to read it";
-    return "";
+    if (files.entry_kind(found.path) == pc::EntryKind::directory) return ": it is a folder";
+    const pc::HostOpen opened = files.open(found.path);
+    switch (opened.error) {
+    case pc::HostFileError::none: files.close(opened.file); return "";
+    case pc::HostFileError::not_a_file: return ": it is not a regular file (DOS opens only disk files)";
+    case pc::HostFileError::denied: return ": no permission to read it";
+    default: return "";
+    }
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ void RunHint::observe(Service service) {
     }
 }
 
-std::string RunHint::text(int status, const std::string* file) const {
+std::string RunHint::text(int status, const std::string* file, pc::HostFiles& files) const {
     if (status == 1) {
         return marker_missing_ ? "nothing played: there is no CHUNK.NFO in the current directory (exit status 1)"
                                : "nothing played: the first word of CHUNK.NFO does not have K as its fifth letter "
@@ -81,7 +77,7 @@ std::string RunHint::text(int status, const std::string* file) const {
     if (status != 0 || frame_ends_ != 0) return "";
     if (!file || file->empty()) return "nothing played: no animation file was given";
     if (animation_open_failed_ || !animation_opened_)
-        return "nothing played: cannot open " + *file + why_not_opened(*file);
+        return "nothing played: cannot open " + *file + why_not_opened(files, *file);
     // The header read alone, then the close: the player refused the file.
     if (animation_reads_ <= 1) return "nothing played: " + *file + " is not a FLIC file (FLI AF11h or FLC AF12h)";
     return "nothing played: " + *file + " has no frames after its header";

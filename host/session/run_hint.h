@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "pc/host_link.h"
+#include "pc/platform/host_files.h"
 
 namespace host {
 
@@ -14,8 +15,9 @@ public:
     void observe(pc::Service service);
 
     // The one-line hint for a run that ended with `status`, or "" when the
-    // run showed frames. `file` is the program's first argument, if any.
-    std::string text(int status, const std::string* file) const;
+    // run showed frames. `file` is the program's first argument, if any;
+    // why it could not be opened is asked of `files`, the door the PC ran on.
+    std::string text(int status, const std::string* file, pc::HostFiles& files) const;
 
     uint32_t frame_ends() const { return frame_ends_; }
 

@@ -8,7 +8,7 @@
 
 namespace host {
 
-SessionHost::SessionHost(const Options& options, Display* display, OutputList* outputs, InterruptRequests* interrupts)
+SessionHost::SessionHost(const Options& options, Display* display, OutputList* outputs, StopRequests* interrupts)
     : display_(display), outputs_(outputs), interrupts_(interrupts), keys_(options.keys) {
     controls_.speed = std::clamp(options.speed, min_speed, max_speed);
     controls_.overlay = options.overlay;
