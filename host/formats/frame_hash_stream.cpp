@@ -36,4 +36,9 @@ Framemd5Stream frame_hash_stream(const std::vector<uint8_t>& start, FrameArea& a
     return stream;
 }
 
+std::string frame_hash_line(uint64_t index, const pc::Picture& picture, const FrameArea& area) {
+    const FrameArea clipped = clipped_area(area, picture);
+    return framemd5_line(index, clipped.hashed_size(), frame_md5(picture, clipped));
+}
+
 }  // namespace host

@@ -63,10 +63,7 @@ void FrameHashOutput::write(const std::string& text) {
     }
 }
 
-void FrameHashOutput::frame_end(const FrameEnd& frame) {
-    const FrameArea area = clipped_area(area_, *frame.picture);
-    write(framemd5_line(frames_++, area.hashed_size(), frame_md5(*frame.picture, area)));
-}
+void FrameHashOutput::frame_end(const FrameEnd& frame) { write(frame_hash_line(frames_++, *frame.picture, area_)); }
 
 bool FrameHashOutput::finish(std::string& failure) {
     if (finished_) return true;
