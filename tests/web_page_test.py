@@ -37,6 +37,7 @@ import functools
 
 print = functools.partial(print, flush=True)  # noqa: A001 (ctest shows what came before a hang)
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 import page_browser  # noqa: E402
 
@@ -222,7 +223,7 @@ def check_drop(args, server, browser, native):
     if status != 0 or got != want:
         raise Failure(f"the dropped file: status {status}, {first_difference(want, got)}")
     info = page.text_of("info")
-    if "magic       AF11h (FLI)" not in info:
+    if not info.startswith("dropped demo.fli: ") or "magic       AF11h (FLI)" not in info:
         raise Failure(f"the file's summary is not beside the picture: {info[:200]!r}")
     print("ok   a dropped file plays to the native hash list; its summary is shown")
 

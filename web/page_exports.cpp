@@ -27,7 +27,7 @@ constexpr int status_busy = -1;
 
 web::BrowserTime page_time;
 web::BrowserDisplay page_display(page_time);
-std::vector<uint8_t> animation;  // the file the page handed over last
+std::vector<uint8_t> animation;             // the file the page handed over last, until it plays
 std::unique_ptr<web::PageSession> session;  // the last run's, kept for its outputs
 std::unique_ptr<web::PageStopRequests> stops;
 web::PageRunResult result;
@@ -76,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE int page_play(const char* name, const char* count, int virt
     if (running) return status_busy;
     running = true;
     web::PageRunRequest request;
-    request.animation = animation;
+    request.animation = std::move(animation);  // a large file is held once
     request.file_name = name;
     request.count = count;
     request.clock = virtual_clock ? pc::ClockKind::virtual_time : pc::ClockKind::real;
@@ -93,6 +93,8 @@ EMSCRIPTEN_KEEPALIVE int page_play(const char* name, const char* count, int virt
         result.status = status_internal;
         result.hint = std::string("internal error: ") + e.what();
     }
+    // The session that decorated the display's pictures is gone.
+    page_display.set_decoration({});
     // The screen as the program left it.
     if (pc::current_machine) {
         pc::Picture final_picture;

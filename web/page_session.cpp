@@ -46,7 +46,7 @@ std::vector<std::string> PageSession::program_args() const {
 PageRunResult PageSession::run(host::Display* display, pc::HostTime* time, host::StopRequests* stops) {
     pc::MemoryFiles files;
     files.put("CHUNK.NFO", page_marker_text);
-    files.put(request_.file_name, request_.animation);
+    files.put(request_.file_name, std::move(request_.animation));  // one run: the file is not needed after it
     // The page shows the PC's own screen, as a window does: its console has
     // the ANSI driver, and what the program writes to standard output goes
     // no further.

@@ -95,7 +95,8 @@ $('screen-esc').addEventListener('click', () => pressKey('Escape'));
 
 let running = null;   // the promise of the run in progress
 let current = null;   // {name, bytes} of the file playing or played last
-let startedAt = 0;
+let startedAt = 0;    // when the run in progress started
+let fileAt = 0;       // when the user gave the file
 
 function baseName(name) {
   return name.replace(/\.[^.]*$/, '') || 'flicplay';
@@ -103,7 +104,9 @@ function baseName(name) {
 
 // Only one run may be in the player at a time: one that sleeps is asked to
 // end, and its promise awaited, before the next one starts.
-async function play(bytes, name) {
+// `run`: this run's own settings in place of the address's ({count}).
+async function play(bytes, name, run = {}) {
+  const count = run.count ?? options.count;
   if (running) {
     player._page_abandon();
     await running;
@@ -113,14 +116,14 @@ async function play(bytes, name) {
   // The buffer first: making room may grow the memory, and with it HEAPU8.
   const at = player._page_animation_buffer(bytes.length);
   player.HEAPU8.set(bytes, at);
-  $('info').textContent = player.UTF8ToString(player._page_info(name));
+  $('info').textContent = player.ccall('page_info', 'string', ['string'], [name]);
   $('save-hashes').disabled = false;
   $('save-picture').disabled = false;
-  say(`Playing ${name}` + (options.count === '' ? ' until Esc' : ''));
+  say(`Playing ${name}` + (count === '' ? ' until Esc' : ''));
   startedAt = performance.now();
   player.firstPresentAt = 0;
   running = player.ccall('page_play', 'number', ['string', 'string', 'number', 'number', 'number', 'number'],
-    [name, options.count, options.virtualClock ? 1 : 0, options.speed, options.overlay ? 1 : 0, options.snapshot],
+    [name, String(count), options.virtualClock ? 1 : 0, options.speed, options.overlay ? 1 : 0, options.snapshot],
     { async: true });
   showControls();
   const status = await running;
@@ -167,6 +170,7 @@ setInterval(showControls, 250);
 
 async function playFile(file) {
   delete document.body.dataset.run;
+  fileAt = performance.now();
   return play(new Uint8Array(await file.arrayBuffer()), file.name);
 }
 
@@ -200,8 +204,9 @@ document.addEventListener('drop', (e) => {
 // A file from an address: from this site, or from one that allows other
 // sites to load its files (CORS). The browser does not say which it was
 // when it refuses one, so the page says both.
-async function playUrl(address) {
+async function playUrl(address, run = {}) {
   delete document.body.dataset.run;
+  fileAt = performance.now();
   let url;
   try {
     url = new URL(address, location.href);
@@ -227,7 +232,7 @@ async function playUrl(address) {
     return;
   }
   const name = decodeURIComponent(url.pathname.split('/').pop() || '') || 'ANIM.FLC';
-  await play(new Uint8Array(await response.arrayBuffer()), name);
+  await play(new Uint8Array(await response.arrayBuffer()), name, run);
 }
 
 // ---- what the run leaves ----------------------------------------------------
@@ -277,7 +282,8 @@ $('save-picture').addEventListener('click', async () => {
 window.flicplay = {
   play, playUrl, pressKey,
   isRunning: () => running !== null,
-  firstPictureMs: () => (player.firstPresentAt ? player.firstPresentAt - startedAt : null),
+  // From the file given (picked or dropped) to the first picture of its run.
+  firstPictureMs: () => (player.firstPresentAt ? player.firstPresentAt - fileAt : null),
 };
 document.body.dataset.ready = '1';
 say('Open a FLIC file, or drop one on the page.');
