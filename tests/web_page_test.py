@@ -14,6 +14,8 @@ CHECK is one of:
                plays takes its place
   controls     keys typed on the page: p pauses (the PC clock stands still), Esc
                ends the program, the buttons type the same keys
+  pacing       under the real clock a pass at speed 4 takes a quarter of the
+               time it takes at speed 1
   addresses    ?file=URL: a file of the page's own site plays, one from a site
                that allows it (CORS) plays, one from a site that does not is
                refused with a message that says so, a missing one names the
@@ -310,6 +312,39 @@ def check_addresses(args, server, browser, native):
     print(f"ok   a missing file: {message}")
 
 
+def check_pacing(args, server, browser, native):
+    # Under the real clock the page's time door paces the program: at
+    # speed 4 the same pass takes a quarter of the time (both runs timed on
+    # the page's clock, one after the other in one browser).
+    seconds = {}
+    for speed in (1, 4):
+        page = browser.new_page()
+        page.open(server.base + f"/index.html?count=1&hash=1&speed={speed}&file=/samples/real/pillow_2422.flc")
+        if speed == 1:
+            # The program waits between its frames; the page's thread is the
+            # browser's meanwhile: a 20 ms timer keeps firing.
+            try:
+                page.wait_for("flicplay.isRunning()", 30)
+            except TimeoutError:
+                raise Failure("the page never answered while the program played: the run holds the thread")
+            page.eval("window.beats = 0; window.beating = setInterval(() => window.beats++, 20); true")
+            time.sleep(1)
+            beats = page.eval("clearInterval(window.beating), flicplay.isRunning() ? window.beats : -1")
+            if beats < 10:
+                raise Failure(f"the page's own timer fired {beats} times in a second of playing: the run holds "
+                              "the thread")
+            print(f"ok   while the program plays, the page's 20 ms timer fired {beats} times in a second")
+        status = page.wait_run_ended(120)
+        if status != 0:
+            raise Failure(f"speed {speed}: status {status}")
+        seconds[speed] = float(page.eval("document.body.dataset.runMs")) / 1000
+    ratio = seconds[4] / seconds[1]
+    print(f"one pass of pillow_2422.flc: {seconds[1]:.2f} s at speed 1, {seconds[4]:.2f} s at speed 4 ({ratio:.2f})")
+    if not 0.15 <= ratio <= 0.45:
+        raise Failure(f"speed 4 took {ratio:.2f} of the time at speed 1, not about a quarter")
+    print("ok   the page paces the program by the PC's clock, and the speed scales it")
+
+
 CHECKS = {
     "hashes": lambda *a: check_hashes(*a, slow=False),
     "slow-hashes": lambda *a: check_hashes(*a, slow=True),
@@ -317,6 +352,7 @@ CHECKS = {
     "drop": check_drop,
     "controls": check_controls,
     "addresses": check_addresses,
+    "pacing": check_pacing,
 }
 
 
@@ -335,7 +371,7 @@ def main():
         skip_or_fail(f"the page is not built in {args.page} (it needs emscripten: scripts/install-deps --web)")
     if not page_browser.find_chromium():
         skip_or_fail("no Chromium (scripts/install-deps --web)")
-    if not os.path.isdir(args.samples) and args.check in ("hashes", "slow-hashes", "snapshots"):
+    if not os.path.isdir(args.samples) and args.check in ("hashes", "slow-hashes", "snapshots", "pacing"):
         skip_or_fail(f"no shared samples in {args.samples}")
 
     native = Native(args.flicplay)
