@@ -1,7 +1,7 @@
 // The web page's run, without a browser: the hash list it keeps equals the
 // one flicplay --hash writes, its kept picture is the frame end asked for,
-// the page's stop requests end the program as the desktop's Ctrl+C does,
-// and the names and keys the page hands over reach the program as on DOS.
+// Esc and an abandoned run end it at once, and the names and keys the page
+// hands over reach the program as on DOS.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,63 +132,62 @@ TEST(PageSnapshot, NoneBeforeTheRunGetsThere) {
     EXPECT_EQ(session.snapshot(), nullptr);
 }
 
-// ---- the page's stop requests ----
+// ---- ending a run from the page ----
 
-// A display that makes a request of the page's at a chosen frame end, as
-// the user would by pressing Esc (the page's Stop) or by dropping another
-// file (which abandons the run).
-class RequestAtFrame final : public host::Display {
+// A display on which, at a chosen frame end, the user presses Esc (a key
+// like any other on the page) or the page abandons the run for another file.
+class EndAtFrame final : public host::Display {
 public:
-    RequestAtFrame(web::PageStopRequests& stops, uint32_t frame, int stops_then, bool abandon)
-        : stops_(stops), frame_(frame), stops_then_(stops_then), abandon_(abandon) {}
+    EndAtFrame(web::PageStopRequests& stops, uint32_t frame, bool abandon)
+        : stops_(stops), frame_(frame), abandon_(abandon) {}
     void show(const pc::Picture&) override {
-        if (++shown_ > 100) stops_.abandon();  // a request that went unheard: the run ends all the same
-        if (shown_ != frame_) return;
-        for (int i = 0; i < stops_then_; ++i) stops_.stop();
-        if (abandon_) stops_.abandon();
+        ++shown_;
+        if (shown_ > 100) stops_.abandon();  // an end that went unheard: the run ends all the same
+        if (shown_ == frame_ && abandon_) stops_.abandon();
     }
-    void pump_input(host::InputSink&) override {}
+    void pump_input(host::InputSink& sink) override {
+        if (shown_ == frame_ && !abandon_ && !typed_) {
+            typed_ = true;
+            sink.key_typed(*web::bios_key_for_dom("Escape", {}));
+        }
+    }
     uint32_t shown() const { return shown_; }
 
 private:
     web::PageStopRequests& stops_;
     uint32_t frame_;
-    int stops_then_;
     bool abandon_;
+    bool typed_ = false;
     uint32_t shown_ = 0;
 };
 
-struct StopCase {
+struct EndCase {
     const char* name;
-    int stops;
     bool abandon;
-    bool aborted;  // else the program ended by itself (status 0)
 };
 
-class PageStops : public testing::TestWithParam<StopCase> {};
+class PageRunEnds : public testing::TestWithParam<EndCase> {};
 
-// COUNT 0 plays until Esc: only the request can end the run.
-TEST_P(PageStops, EndTheRunAsTheDesktopsQuitRequestsDo) {
-    const StopCase& c = GetParam();
+// COUNT 0 plays until Esc: only the page can end the run.
+TEST_P(PageRunEnds, AtOnce) {
+    const EndCase& c = GetParam();
     web::PageStopRequests stops;
-    RequestAtFrame display(stops, 5, c.stops, c.abandon);
+    EndAtFrame display(stops, 5, c.abandon);
     web::PageSession session(request_for({"demo.fli", flicw::make_demo_fli()}, ""));
     const web::PageRunResult result = session.run(&display, nullptr, &stops);
-    EXPECT_EQ(result.aborted, c.aborted);
-    if (!c.aborted) {
+    EXPECT_EQ(result.aborted, c.abandon);
+    if (!c.abandon) {
         EXPECT_EQ(result.status, 0);
     }
     EXPECT_TRUE(result.hint.empty()) << result.hint;
-    // The request is taken at once: the program does not play on.
+    // The program does not play on.
     EXPECT_LE(display.shown(), 6u);
     EXPECT_EQ(session.controls(), nullptr) << "the controls outlived their run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, PageStops,
-                         testing::Values(StopCase{"OneStopTypesEsc", 1, false, false},
-                                         StopCase{"ASecondStopAborts", 2, false, true},
-                                         StopCase{"AnAbandonedRunIsAborted", 0, true, true}),
-                         [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Page, PageRunEnds,
+                         testing::Values(EndCase{"EscEndsTheProgram", false}, EndCase{"AnAbandonedRunIsAborted", true}),
+                         [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // Under the real clock the page's time door paces the run: a stepped host
 // clock gets through it at once, and the run ends as under the virtual one.

@@ -112,12 +112,6 @@ EMSCRIPTEN_KEEPALIVE void page_abandon() {
     if (stops) stops->abandon();
 }
 
-// Asks the program to stop as the user would: the first time Esc is typed,
-// the second time the run is aborted.
-EMSCRIPTEN_KEEPALIVE void page_stop() {
-    if (stops) stops->stop();
-}
-
 // Where the page writes a key's DOM name (KeyboardEvent.key, UTF-8) for
 // page_key.
 EMSCRIPTEN_KEEPALIVE char* page_key_name() { return key_name; }

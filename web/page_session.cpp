@@ -19,12 +19,6 @@ std::string program_file_name(std::string_view given) {
     return name.empty() ? "ANIM.FLC" : name;
 }
 
-int PageStopRequests::take_new() {
-    const int fresh = stops_ - taken_;
-    taken_ = stops_;
-    return fresh;
-}
-
 PageSession::PageSession(PageRunRequest request) : request_(std::move(request)) {
     request_.file_name = program_file_name(request_.file_name);
     auto hashes = std::make_unique<HashListOutput>(request_.animation, request_.hash_indices);

@@ -47,13 +47,12 @@ struct PageRunResult {
 // '.', '-' and '_' becomes '_'; no name at all is ANIM.FLC.
 std::string program_file_name(std::string_view given);
 
-// The page's stop requests: the user's (the first types Esc, the second
-// aborts) and the page's own when it abandons the run for another file.
+// The page's stop request: it abandons the run for another file. The user
+// stops the program with Esc, which is a key like any other on the page.
 class PageStopRequests final : public host::StopRequests {
 public:
-    void stop() { ++stops_; }
     void abandon() { abandoned_ = true; }
-    int take_new() override;
+    int take_new() override { return 0; }
     int end_signal() const override { return abandoned_ ? abandoned_run : 0; }
 
     // What end_signal() reports for an abandoned run: the number of the
@@ -61,8 +60,6 @@ public:
     static constexpr int abandoned_run = 1;
 
 private:
-    int stops_ = 0;
-    int taken_ = 0;
     bool abandoned_ = false;
 };
 
