@@ -7,11 +7,9 @@ tests/web_page_test.py and bench/web_page_bench.py.
 """
 
 import base64
-import functools
 import http.server
 import json
 import os
-import queue
 import shutil
 import struct
 import subprocess
