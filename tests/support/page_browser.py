@@ -88,7 +88,7 @@ def _default_flags():
     # it cannot reach. As root it refuses to start with its sandbox on.
     flags = ["--headless=new", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
              "--disable-sync", "--disable-quic", "--no-first-run", "--no-default-browser-check",
-             "--disable-extensions", "--mute-audio"]
+             "--disable-extensions", "--mute-audio", "--disable-breakpad", "--disable-crash-reporter"]
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         flags.append("--no-sandbox")
     return flags
