@@ -42,6 +42,7 @@ TEST(ControlKeys, OnlyTheControlKeysAreTaken) {
     const Case cases[] = {
         {ascii('p'), Control::pause_toggle},
         {ascii('P'), Control::pause_toggle},
+        {0x3920, Control::pause_toggle},  // Space
         {ascii('n'), Control::step},
         {ascii('.'), Control::step},
         {ascii('-'), Control::slower},

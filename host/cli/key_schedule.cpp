@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "pc/bios/keyboard.h"
@@ -44,10 +45,20 @@ bool parse_moment(std::string_view text, ScheduledKey& key) {
     char unit = text.back();
     std::string_view number = text.substr(0, text.size() - 1);
     if (unit == 's') {
-        double seconds = 0;
-        auto [end, ec] =
-            std::from_chars(number.data(), number.data() + number.size(), seconds, std::chars_format::fixed);
-        if (ec != std::errc() || end != number.data() + number.size()) return false;
+        // Plain decimal digits with at most one point, no sign or exponent:
+        // checked here, since the browser build's library has no
+        // floating-point from_chars.
+        size_t digits = 0, points = 0;
+        for (char c : number) {
+            if (c >= '0' && c <= '9')
+                ++digits;
+            else if (c == '.')
+                ++points;
+            else
+                return false;
+        }
+        if (digits == 0 || points > 1) return false;
+        const double seconds = std::strtod(std::string(number).c_str(), nullptr);
         if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e9) return false;
         key.at = ScheduledKey::At::pit;
         key.pit_time = uint64_t(std::llround(seconds * double(pc::pit_hz)));

@@ -44,11 +44,6 @@ bool looks_like_a_file(const std::string& arg) {
 
 }  // namespace
 
-uint16_t passes_asked(const std::vector<std::string>& program_args) {
-    // The program's own reading of its second argument; missing, it is 0.
-    return program_args.size() > 1 ? uint16_t(parse_repeat_count(program_args[1].c_str())) : 0;
-}
-
 std::vector<std::string> argument_hints(const std::vector<std::string>& args, const RunShape& run) {
     std::vector<std::string> hints;
     if (args.size() > 1 && !plain_count(args[1])) {

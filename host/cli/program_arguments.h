@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "app/entry_steps.h"
 
 namespace host {
 
 // The passes COUNT asks for, as the program counts them: 0 plays until Esc.
-uint16_t passes_asked(const std::vector<std::string>& program_args);
+// The program's own reading of its second argument; missing, it is 0.
+inline uint16_t passes_asked(const std::vector<std::string>& program_args) {
+    return program_args.size() > 1 ? uint16_t(parse_repeat_count(program_args[1].c_str())) : 0;
+}
 
 // What the run does besides the program's arguments, as far as the hints
 // need it.

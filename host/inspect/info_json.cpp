@@ -25,9 +25,14 @@ const char* pass_end_name(PassEnd end) {
 // value exactly, a slow rate included.
 std::string decimal(std::optional<double> v) {
     if (!v) return "null";
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, *v).ptr;
-    return std::string(text, end);
+    // The fewest significant digits that read back as the same value (the
+    // browser build's library has no floating-point to_chars).
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, *v);
+        if (std::strtod(text, nullptr) == *v) break;
+    }
+    return text;
 }
 
 std::string header_json(const FlicReport& r, const PassSummary& s) {

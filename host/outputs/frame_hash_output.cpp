@@ -1,58 +1,30 @@
 #include "host/outputs/frame_hash_output.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include "flic/flic_format.h"
+#include "host/formats/frame_hash_stream.h"
 #include "host/inspect/file_bytes.h"
-#include "host/inspect/flic_header_fields.h"
 #include "host/platform/posix_files.h"
 #include "pc/dos/dos_paths.h"
 
 namespace host {
 
-namespace {
-
-// Mode 20, the playback mode, shows 320 x 200.
-constexpr int picture_width = 320;
-constexpr int picture_height = 200;
-
-// The animation's header fields; those of no FLIC when it cannot be read.
-FlicHeaderFields animation_header(const std::string& path) {
-    if (path.empty()) return {};
-    // Opened as playback opens it: a pipe given as the animation is refused
-    // at once instead of waited on for a writer.
-    PosixFiles files;
-    FileBytes file(files, path);
-    if (!file.is_open()) return {};
-    try {
-        return read_header_fields(file);
-    } catch (const FileReadFailed&) {
-        return {};
-    }
-}
-
-}  // namespace
-
 Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& area) {
-    Framemd5Stream stream;
-    stream.time_base_num = 0;
-    area.width = picture_width;
-    area.height = picture_height;
-    const FlicHeaderFields h = animation_header(animation_path);
-    if (h.is_flic()) {
-        area.width = std::min<int>(h.width, picture_width);
-        area.height = std::min<int>(h.height, picture_height);
-        // The time a frame stands for as the header states it, in the
-        // header's own units, as other tools give it.
-        const uint32_t den = h.is_fli() ? 70 : 1000;
-        const uint32_t g = std::gcd(h.speed, den);
-        stream.time_base_num = h.speed / g;
-        stream.time_base_den = den / g;
+    // Opened as playback opens it: a pipe given as the animation is refused
+    // at once instead of waited on for a writer. A file that cannot be read
+    // has no header to go by.
+    std::vector<uint8_t> start;
+    if (!animation_path.empty()) {
+        PosixFiles files;
+        FileBytes file(files, animation_path);
+        if (file.is_open()) {
+            try {
+                start = file.bytes(0, flic_header_size);
+            } catch (const FileReadFailed&) {
+                start.clear();
+            }
+        }
     }
-    stream.width = area.width;
-    stream.height = area.height;
-    return stream;
+    return frame_hash_stream(start, area);
 }
 
 FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args)
@@ -73,8 +45,7 @@ bool FrameHashOutput::prepare(std::string& problem) {
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
-    const FrameArea area = clipped_area(area_, *frame.picture);
-    text_.stream() << framemd5_line(frames_++, area.hashed_size(), frame_md5(*frame.picture, area));
+    text_.stream() << frame_hash_line(frames_++, *frame.picture, area_);
 }
 
 bool FrameHashOutput::finish(std::string& failure) {

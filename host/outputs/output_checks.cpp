@@ -1,9 +1,11 @@
 #include "host/outputs/output_checks.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/entry.h"
+#include "host/outputs/output_list.h"
 #include "host/platform/posix_files.h"
 #include "pc/dos/dos_paths.h"
 
@@ -182,6 +184,46 @@ bool check_targets(const std::vector<OutputTarget>& targets, const std::vector<R
         if (!it.folder()) continue;
         for (const fs::path& folder : it.dir.to_make) checked.folders_to_make.push_back({folder, it.target});
     }
+    return true;
+}
+
+namespace {
+
+// The folders made for a run's outputs, removed again (innermost first)
+// when the run is refused: a folder something was put in stays.
+struct MadeFolders {
+    std::vector<fs::path> made;  // outermost first
+    bool make(const CheckedTargets& checked, std::string& problem) {
+        for (const CheckedTargets::Folder& folder : checked.folders_to_make) {
+            if (::mkdir(folder.path.c_str(), 0777) == 0) {
+                made.push_back(folder.path);
+            } else if (errno != EEXIST) {
+                problem =
+                    cannot_write_line(*folder.target, "cannot make " + folder.path.string() + ": " + reason_for(errno));
+                return false;
+            }
+        }
+        return true;
+    }
+    void remove() {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+        made.clear();
+    }
+};
+
+}  // namespace
+
+bool prepare_checked(OutputList& outputs, const std::vector<RunInput>& inputs, std::string& problem) {
+    CheckedTargets checked;
+    MadeFolders folders;
+    const std::vector<OutputTarget> targets = outputs.targets();
+    if (!check_targets(targets, inputs, checked, problem) || !folders.make(checked, problem) ||
+        !outputs.prepare(problem)) {
+        outputs.discard();
+        folders.remove();
+        return false;
+    }
+    outputs.set_writes_standard_output(checked.standard_output);
     return true;
 }
 

@@ -44,4 +44,13 @@ struct CheckedTargets {
 bool check_targets(const std::vector<OutputTarget>& targets, const std::vector<RunInput>& inputs,
                    CheckedTargets& checked, std::string& problem);
 
+class OutputList;
+
+// The outputs of a run made ready on this host: every output's targets
+// checked together against `inputs` and each other, the folders they need
+// made, then every output prepared in order. At the first problem, false
+// with `problem` set; every output is then discarded and the folders made
+// are removed again, so that a refused run leaves nothing behind.
+bool prepare_checked(OutputList& outputs, const std::vector<RunInput>& inputs, std::string& problem);
+
 }  // namespace host

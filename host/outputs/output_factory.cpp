@@ -17,7 +17,6 @@ namespace host {
 
 OutputList make_outputs(const Options& o) {
     OutputList list;
-    list.protect(run_inputs(o.program_args));
     // First, so that its line is cleared before any other output finishes
     // and writes to the terminal. It counts the frames of runs that write
     // pictures or the trace, and only for a user watching stderr.

@@ -1,9 +1,5 @@
 #include "host/outputs/output_list.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace host {
 
 void OutputList::add(std::unique_ptr<Output> output) {
@@ -20,40 +16,22 @@ bool OutputList::writes_files() const {
     return false;
 }
 
-bool OutputList::prepare(std::string& problem) {
-    std::vector<OutputTarget> targets;
+std::vector<OutputTarget> OutputList::targets() const {
+    std::vector<OutputTarget> all;
     for (const auto& output : outputs_) {
-        for (OutputTarget& target : output->targets()) targets.push_back(std::move(target));
+        for (OutputTarget& target : output->targets()) all.push_back(std::move(target));
     }
-    CheckedTargets checked;
-    bool ready = check_targets(targets, inputs_, checked, problem) && make_folders(checked, problem);
-    for (size_t i = 0; ready && i < outputs_.size(); ++i) ready = outputs_[i]->prepare(problem);
-    if (!ready) {
-        discard();
-        remove_made_folders();
-        return false;
-    }
-    standard_output_ = checked.standard_output;
-    return true;
+    return all;
 }
 
-bool OutputList::make_folders(const CheckedTargets& checked, std::string& problem) {
-    for (const CheckedTargets::Folder& folder : checked.folders_to_make) {
-        if (::mkdir(folder.path.c_str(), 0777) == 0) {
-            made_folders_.push_back(folder.path);
-        } else if (errno != EEXIST) {
-            problem =
-                cannot_write_line(*folder.target, "cannot make " + folder.path.string() + ": " + reason_for(errno));
+bool OutputList::prepare(std::string& problem) {
+    for (const auto& output : outputs_) {
+        if (!output->prepare(problem)) {
+            discard();
             return false;
         }
     }
     return true;
-}
-
-void OutputList::remove_made_folders() {
-    // Innermost first; a folder something was put in stays.
-    for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) ::rmdir(it->c_str());
-    made_folders_.clear();
 }
 
 void OutputList::begin(const RunStart& run) {

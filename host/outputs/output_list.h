@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "host/outputs/output.h"
-#include "host/outputs/output_checks.h"
+#include "host/outputs/output_target.h"
 
 namespace host {
 
@@ -17,21 +17,21 @@ class OutputList {
 public:
     void add(std::unique_ptr<Output> output);
     bool empty() const { return outputs_.empty(); }
-    // The files the run reads, which no output may write over.
-    void protect(std::vector<RunInput> inputs) { inputs_ = std::move(inputs); }
     // Whether an output writes a file (or standard output) that the run's
     // end completes.
     bool writes_files() const;
 
-    // Checks every output's targets together (output_checks.h), makes the
-    // folders they need, then prepares every output in order. At the first
-    // problem, false with `problem` set; every output is then discarded
-    // and the folders made are removed again, so that a refused run leaves
-    // nothing behind.
+    // What every output will write, in list order, for the checks made
+    // before the run (output_checks.h: prepare_checked).
+    std::vector<OutputTarget> targets() const;
+    // Prepares every output in order. At the first that cannot be, false
+    // with `problem` set; every output is then discarded, so that a refused
+    // run leaves nothing behind.
     bool prepare(std::string& problem);
-    // Once prepared: an output writes to standard output, which then
-    // carries nothing else.
+    // An output writes to standard output, which then carries nothing else
+    // (set by the checks, which find it out).
     bool writes_standard_output() const { return standard_output_; }
+    void set_writes_standard_output(bool yes) { standard_output_ = yes; }
     void begin(const RunStart& run);
 
     // Whether any output needs the picture at frame ends / at exit.
@@ -54,13 +54,8 @@ public:
     std::string not_written() const;
 
 private:
-    bool make_folders(const CheckedTargets& checked, std::string& problem);
-    void remove_made_folders();
-
     std::vector<std::unique_ptr<Output>> outputs_;
     Output::Wants wants_;
-    std::vector<RunInput> inputs_;
-    std::vector<std::filesystem::path> made_folders_;  // outermost first
     bool standard_output_ = false;
 };
 

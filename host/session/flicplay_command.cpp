@@ -17,6 +17,7 @@
 #include "host/session/display.h"
 #include "host/inspect/info_command.h"
 #include "host/session/interrupt_requests.h"
+#include "host/outputs/output_checks.h"
 #include "host/outputs/output_list.h"
 #include "host/session/session_host.h"
 #include "host/session/unreachable_keys.h"
@@ -123,7 +124,7 @@ int run(const Options& o) {
     // before the PC starts and before a display opens.
     OutputList outputs = make_outputs(o);
     std::string problem;
-    if (!outputs.prepare(problem)) {
+    if (!prepare_checked(outputs, run_inputs(o.program_args), problem)) {
         say(problem);
         return status::usage;
     }
@@ -187,7 +188,7 @@ int run(const Options& o) {
 
     if (!o.quiet) {
         const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
-        std::string hint = session.hint().text(program_status, file, o.marker_word);
+        std::string hint = session.hint().text(program_status, file, files, o.marker_word);
         if (!hint.empty()) say(hint);
         if (session.frame_ends() > 0) {
             hint = keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.frame_ends());

@@ -5,10 +5,11 @@
 // abort. SIGTERM and SIGHUP ask the host itself to end: the run is aborted
 // at once, without the outputs that need the end of the run.
 #pragma once
+#include "host/session/stop_requests.h"
 
 namespace host {
 
-class InterruptRequests {
+class InterruptRequests final : public StopRequests {
 public:
     InterruptRequests();   // installs the SIGINT, SIGTERM and SIGHUP handlers
     ~InterruptRequests();  // puts the previous handlers back
@@ -16,9 +17,9 @@ public:
     InterruptRequests& operator=(const InterruptRequests&) = delete;
 
     // SIGINT requests that came since the last call.
-    int take_new();
+    int take_new() override;
     // The first SIGTERM or SIGHUP received, or 0.
-    int end_signal() const;
+    int end_signal() const override;
 };
 
 }  // namespace host

@@ -7,7 +7,8 @@ namespace host {
 std::optional<Control> control_for_key(uint16_t bios_key) {
     switch (char(bios_key & 0xFF)) {
     case 'p':
-    case 'P': return Control::pause_toggle;
+    case 'P':
+    case ' ': return Control::pause_toggle;
     case 'n':
     case 'N':
     case '.': return Control::step;

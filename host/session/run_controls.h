@@ -9,7 +9,7 @@
 namespace host {
 
 enum class Control : uint8_t {
-    pause_toggle,    // p
+    pause_toggle,    // p or Space
     step,            // n or .: run to the next frame end, then hold
     slower,          // -
     faster,          // + or =

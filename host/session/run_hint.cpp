@@ -1,10 +1,6 @@
 #include "host/session/run_hint.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "app/entry_steps.h"
-#include "host/platform/posix_files.h"
+#include "app/entry.h"
 #include "pc/dos/dos_files.h"
 #include "pc/dos/dos_paths.h"
 
@@ -15,21 +11,21 @@ using pc::Service;
 namespace {
 
 // What stood in the way of the program's open of `dos_name`, looked up the
-// way its DOS looks names up.
+// way its DOS looks names up, through the door the PC ran on.
 enum class Obstacle { unknown, no_file, no_folder, folder, not_a_disk_file, no_permission };
 
-Obstacle obstacle_to_open(const std::string& dos_name) {
-    const PosixFiles here;
-    const pc::HostPath found = pc::resolve_dos_path(here, dos_name.c_str());
+Obstacle obstacle_to_open(pc::HostFiles& files, const std::string& dos_name) {
+    const pc::HostPath found = pc::resolve_dos_path(files, dos_name.c_str());
     if (found.error == pc::dos_error::file_not_found) return Obstacle::no_file;
     if (found.error) return Obstacle::no_folder;
-    const std::string path = here.host_path(found.path);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Obstacle::unknown;
-    if (S_ISDIR(st.st_mode)) return Obstacle::folder;
-    if (!S_ISREG(st.st_mode)) return Obstacle::not_a_disk_file;
-    if (::access(path.c_str(), R_OK) != 0) return Obstacle::no_permission;
-    return Obstacle::unknown;
+    if (files.entry_kind(found.path) == pc::EntryKind::directory) return Obstacle::folder;
+    const pc::HostOpen opened = files.open(found.path);
+    switch (opened.error) {
+    case pc::HostFileError::none: files.close(opened.file); return Obstacle::unknown;
+    case pc::HostFileError::not_a_file: return Obstacle::not_a_disk_file;
+    case pc::HostFileError::denied: return Obstacle::no_permission;
+    default: return Obstacle::unknown;
+    }
 }
 
 // ": it is a folder" and the like, or "" when the host cannot tell.
@@ -48,7 +44,7 @@ std::string obstacle_text(Obstacle obstacle) {
 // A word the marker check takes, for the hints.
 constexpr const char* accepted_word = "FLICK";
 
-std::string marker_refused(bool marker_missing, const std::optional<std::string>& marker_word) {
+std::string marker_refused(pc::HostFiles& files, bool marker_missing, const std::optional<std::string>& marker_word) {
     const std::string marker = marker_file_name;
     const std::string status = " (exit status 1)";
     const std::string word = accepted_word;
@@ -60,7 +56,7 @@ std::string marker_refused(bool marker_missing, const std::optional<std::string>
         return "nothing played: the first word of " + marker + " does not have K as its fifth letter" + status + "; " +
                word + " has: echo " + word + " > " + marker + ", or --marker=" + word;
     }
-    const Obstacle obstacle = obstacle_to_open(marker);
+    const Obstacle obstacle = obstacle_to_open(files, marker);
     if (obstacle == Obstacle::no_file || obstacle == Obstacle::no_folder) {
         return "nothing played: there is no " + marker + " in the current directory" + status + "; write one (echo " +
                word + " > " + marker + ") or give --marker=" + word;
@@ -111,12 +107,13 @@ void RunHint::observe(Service service) {
     }
 }
 
-std::string RunHint::text(int status, const std::string* file, const std::optional<std::string>& marker_word) const {
-    if (status == 1) return marker_refused(marker_missing_, marker_word);
+std::string RunHint::text(int status, const std::string* file, pc::HostFiles& files,
+                          const std::optional<std::string>& marker_word) const {
+    if (status == 1) return marker_refused(files, marker_missing_, marker_word);
     if (status != 0 || frame_ends_ != 0) return "";
     if (!file || file->empty()) return "nothing played: no animation file was given";
     if (animation_open_failed_ || !animation_opened_)
-        return "nothing played: cannot open " + *file + obstacle_text(obstacle_to_open(*file));
+        return "nothing played: cannot open " + *file + obstacle_text(obstacle_to_open(files, *file));
     // The header read alone, then the close: the player refused the file.
     if (animation_reads_ <= 1) return "nothing played: " + *file + " is not a FLIC file (FLI AF11h or FLC AF12h)";
     return "nothing played: " + *file + " has no frames after its header";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include "pc/host_link.h"
+#include "pc/platform/host_files.h"
 
 namespace host {
 
@@ -16,8 +17,10 @@ public:
 
     // The one-line hint for a run that ended with `status`, or "" when the
     // run showed frames. `file` is the program's first argument, if any;
-    // `marker_word` the word of --marker, if given.
-    std::string text(int status, const std::string* file, const std::optional<std::string>& marker_word = {}) const;
+    // why it could not be opened is asked of `files`, the door the PC ran
+    // on; `marker_word` is the word of --marker, if given.
+    std::string text(int status, const std::string* file, pc::HostFiles& files,
+                     const std::optional<std::string>& marker_word = {}) const;
 
     uint32_t frame_ends() const { return frame_ends_; }
 

@@ -9,7 +9,7 @@
 
 namespace host {
 
-SessionHost::SessionHost(const Options& options, Display* display, OutputList* outputs, InterruptRequests* interrupts)
+SessionHost::SessionHost(const Options& options, Display* display, OutputList* outputs, StopRequests* interrupts)
     : display_(display),
       outputs_(outputs),
       interrupts_(interrupts),

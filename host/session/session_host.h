@@ -9,10 +9,10 @@
 #include <vector>
 #include "host/outputs/output_list.h"
 #include "host/session/display.h"
-#include "host/session/interrupt_requests.h"
 #include "host/session/key_feeder.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_hint.h"
+#include "host/session/stop_requests.h"
 #include "pc/host_link.h"
 #include "pc/picture.h"
 
@@ -33,7 +33,7 @@ struct RunCannotEnd {
 class SessionHost final : public pc::HostLink, public InputSink {
 public:
     // `display`, `outputs` and `interrupts` may be null.
-    SessionHost(const Options& options, Display* display, OutputList* outputs, InterruptRequests* interrupts);
+    SessionHost(const Options& options, Display* display, OutputList* outputs, StopRequests* interrupts);
 
     void before_service(pc::Machine& m, pc::Service service) override;
     void wait_until(pc::Machine& m, uint64_t pit_time) override;
@@ -65,7 +65,7 @@ private:
 
     Display* display_;
     OutputList* outputs_;
-    InterruptRequests* interrupts_;
+    StopRequests* interrupts_;
     KeyFeeder keys_;
     RunHint hint_;
     pc::Picture picture_;
