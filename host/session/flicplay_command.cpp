@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "host/session/interrupt_requests.h"
 #include "host/outputs/output_checks.h"
 #include "host/outputs/output_list.h"
+#include "host/session/replayed_run.h"
 #include "host/session/session_host.h"
 #include "host/session/unreachable_keys.h"
 #include "host/cli/startup_command_line.h"
@@ -94,6 +97,22 @@ pc::Config pc_config(const Options& o) {
     return config;
 }
 
+// What a replay needs unchanged: the animation as the run opened it. Its
+// size and modification time stand for its bytes.
+std::function<std::string()> animation_unchanged_check(const Options& o) {
+    if (o.program_args.empty()) return {};
+    const std::string path = o.program_args[0];
+    struct stat opened {};
+    if (::stat(path.c_str(), &opened) != 0) return {};
+    return [path, opened]() -> std::string {
+        struct stat now {};
+        if (::stat(path.c_str(), &now) != 0 || now.st_size != opened.st_size ||
+            now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+            return "cannot seek: " + path + " changed on disk since the run opened it";
+        return "";
+    };
+}
+
 RunShape run_shape(const Options& o, const OutputList& outputs) {
     RunShape shape;
     shape.writes_outputs = outputs.writes_files();
@@ -161,12 +180,15 @@ int run(const Options& o) {
     outputs.begin(RunStart{display != nullptr});
     InterruptRequests interrupts;
     SessionHost session(o, display.get(), &outputs, &interrupts);
+    // A seek replays the run on a fresh PC: outputs see one run from its
+    // start, so while they are written the seek keys stay off.
+    if (outputs.empty()) session.allow_seeking(animation_unchanged_check(o));
 
     std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
     args.insert(args.end(), o.program_args.begin(), o.program_args.end());
     int program_status = 0;
     try {
-        program_status = run_program(args, pc_config(o), &session, outputs.trace(), platform);
+        program_status = run_with_replays(args, pc_config(o), session, outputs.trace(), platform);
     } catch (const RunAborted& abort) {
         outputs.discard();
         display.reset();  // the terminal or window goes back first

@@ -1,0 +1,230 @@
+// Seeking by replay: wherever a seek lands, the picture is the one an
+// uninterrupted run showed at that frame end, as --frames wrote it
+// (indices and palette), and the run goes on from there. Driven through
+// the session as a front end drives it: keys typed at holds, pictures
+// taken from what the display was shown.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "host/cli/options.h"
+#include "host/outputs/output_list.h"
+#include "host/session/key_mapping.h"
+#include "host/session/replayed_run.h"
+#include "host/session/session_host.h"
+#include "pc/platform/memory_files.h"
+#include "pc/platform/stand_in_doors.h"
+#include "support/png_read.h"
+#include "support/sample_files.h"
+#include "support/temp_dir.h"
+#include "tools/demo_animation.h"
+
+namespace {
+
+using host::SpecialKey;
+
+struct Animation {
+    std::string name;
+    flicw::Bytes bytes;
+};
+
+constexpr char flic_name[] = "ANIM.FLC";
+constexpr int passes = 3;
+
+pc::MemoryFiles files_for(const flicw::Bytes& flic) {
+    pc::MemoryFiles files;
+    files.put("CHUNK.NFO", std::string_view("CHUNK\r\n"));
+    files.put(flic_name, flic);
+    return files;
+}
+
+std::vector<std::string> program_args() { return {flic_name, std::to_string(passes)}; }
+
+std::vector<std::string> dos_args() {
+    std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
+    for (const std::string& a : program_args()) args.push_back(a);
+    return args;
+}
+
+pc::Config config_for(pc::ClockKind clock) {
+    pc::Config config;
+    config.clock = clock;
+    config.clock_start_ticks = 1000;
+    config.clock_start_given = true;
+    return config;
+}
+
+// Every picture of an uninterrupted run, as --frames writes them: file N
+// is the picture at frame end N.
+std::vector<pc::Picture> frames_written(const flicw::Bytes& flic) {
+    fixture::TempDir dir;
+    host::Options o;
+    o.clock = pc::ClockKind::virtual_time;
+    o.display = host::DisplayKind::none;
+    o.quiet = true;
+    o.frames_dir = dir.file("frames").string();
+    o.program_args = program_args();
+    host::OutputList outputs = host::make_outputs(o);
+    std::string problem;
+    EXPECT_TRUE(outputs.prepare(problem)) << problem;
+    outputs.begin({false});
+    pc::MemoryFiles files = files_for(flic);
+    pc::SteppedHostTime time;
+    host::SessionHost session(o, nullptr, &outputs, nullptr);
+    run_program(dos_args(), config_for(o.clock), &session, nullptr, {&files, &time, nullptr});
+    EXPECT_TRUE(outputs.finish().empty());
+    std::vector<pc::Picture> pictures;
+    for (uint32_t n = 1;; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%05u.png", n);
+        auto picture = fixture::read_indexed_png(dir.file("frames").string() + "/" + name);
+        if (!picture) break;
+        pictures.push_back(*picture);
+    }
+    return pictures;
+}
+
+// One move of the user: a key, or a click that asks for a frame end.
+struct Move {
+    std::string what;
+    std::function<void(host::SessionHost&)> make;
+    uint32_t lands_on = 0;
+};
+
+// A front end that pauses at once, then at every hold makes the next move
+// and keeps what the display was shown where it landed.
+class ScriptedDisplay final : public host::Display {
+public:
+    ScriptedDisplay(std::vector<Move> moves) : moves_(std::move(moves)) {}
+    host::SessionHost* session = nullptr;
+
+    struct Landing {
+        uint32_t frame_end = 0;
+        pc::Picture picture;
+        bool paused = false;
+    };
+    std::vector<Landing> landings;
+
+    void show(const pc::Picture& picture) override { shown_ = picture; }
+    void pump_input(host::InputSink& sink) override {
+        if (!paused_once_) {
+            paused_once_ = true;
+            sink.key_typed('p');
+            return;
+        }
+        if (!session->controls().paused) return;  // not at a hold: on the way
+        if (next_ > 0) landings.push_back({session->frame_ends(), shown_, session->controls().paused});
+        if (next_ == moves_.size()) {
+            sink.quit_requested();
+            ++next_;
+            return;
+        }
+        if (next_ < moves_.size()) moves_[next_++].make(*session);
+    }
+    void rest(int64_t) override {}
+
+private:
+    std::vector<Move> moves_;
+    size_t next_ = 0;
+    bool paused_once_ = false;
+    pc::Picture shown_;
+};
+
+Move key(std::string what, SpecialKey special, uint32_t lands_on) {
+    const uint16_t word = host::bios_key_for_special(special, false);
+    return {what, [word](host::SessionHost& s) { s.key_typed(word); }, lands_on};
+}
+Move key(std::string what, char c, uint32_t lands_on) {
+    return {what, [c](host::SessionHost& s) { s.key_typed(uint16_t(uint8_t(c))); }, lands_on};
+}
+Move seek(std::string what, uint32_t to) {
+    return {what, [to](host::SessionHost& s) { s.seek_to(to, true); }, to};
+}
+
+struct SeekCase {
+    std::string name;
+    std::function<flicw::Bytes()> animation;  // empty bytes: samples missing
+    pc::ClockKind clock;
+};
+
+class SeekByReplay : public testing::TestWithParam<SeekCase> {};
+
+TEST_P(SeekByReplay, EveryLandingShowsTheFrameEndAnUninterruptedRunShowed) {
+    const flicw::Bytes flic = GetParam().animation();
+    if (flic.empty()) FLICPLAY_NEED_SAMPLES();
+    const std::vector<pc::Picture> frames = frames_written(flic);
+    ASSERT_EQ(frames.size() % passes, 0u);
+    const auto pass = uint32_t(frames.size() / passes);
+    const uint32_t mid = pass / 2 + 1, total = pass * passes;
+    auto on = [total](uint32_t from, uint32_t by) { return std::min(from + by, total); };
+    auto back = [](uint32_t from, uint32_t by) { return from > by ? from - by : 1u; };
+
+    // Where each move lands follows from where the one before did.
+    const std::vector<Move> moves = {
+        seek("last of the first pass", pass),
+        key("Right: just after the rewind", SpecialKey::right, pass + 1),
+        key("Left: back across the rewind", SpecialKey::left, pass),
+        seek("mid-pass", mid),
+        key(", one back", ',', back(mid, 1)),
+        key(". one on", '.', back(mid, 1) + 1),
+        seek("across passes, ahead", 2 * pass + mid),
+        key("PgUp: the pass before", SpecialKey::page_up, pass + mid),
+        key("Home", SpecialKey::home, 1),
+        key("PgDn: the next pass", SpecialKey::page_down, pass + 1),
+        key("Up: ten on", SpecialKey::up, on(pass + 1, 10)),
+        key("Down: ten back", SpecialKey::down, back(on(pass + 1, 10), 10)),
+        seek("the last frame end", total),
+        key("Left from the last", SpecialKey::left, total - 1),
+        key("Home again", SpecialKey::home, 1),
+        key("Left at the first stays", SpecialKey::left, 1),
+    };
+    ScriptedDisplay display(moves);
+    host::Options o;
+    o.clock = GetParam().clock;
+    o.program_args = program_args();
+    host::OutputList no_outputs;
+    host::SessionHost session(o, &display, &no_outputs, nullptr);
+    display.session = &session;
+    session.allow_seeking({});
+    pc::MemoryFiles files = files_for(flic);
+    pc::SteppedHostTime time;
+    host::run_with_replays(dos_args(), config_for(o.clock), session, nullptr, {&files, &time, nullptr});
+
+    ASSERT_EQ(display.landings.size(), moves.size());
+    for (size_t i = 0; i < moves.size(); ++i) {
+        SCOPED_TRACE(moves[i].what);
+        const auto& landing = display.landings[i];
+        ASSERT_EQ(landing.frame_end, moves[i].lands_on);
+        EXPECT_TRUE(landing.paused);
+        EXPECT_TRUE(landing.picture == frames[landing.frame_end - 1]) << "frame end " << landing.frame_end;
+    }
+}
+
+std::vector<SeekCase> seek_cases() {
+    std::vector<SeekCase> cases;
+    for (pc::ClockKind clock : {pc::ClockKind::virtual_time, pc::ClockKind::real}) {
+        const std::string suffix = clock == pc::ClockKind::real ? "_real_clock" : "_virtual_clock";
+        cases.push_back({"demo_flc" + suffix, [] { return flicw::make_demo_flc(); }, clock});
+        cases.push_back({"demo_fli" + suffix, [] { return flicw::make_demo_fli(); }, clock});
+        for (const std::string& path : fixture::sample_files_under("real")) {
+            cases.push_back({fixture::sample_test_name(path) + suffix,
+                             [path] { return path.empty() ? flicw::Bytes{} : fixture::read_file(path); }, clock});
+        }
+    }
+    return cases;
+}
+
+std::string case_name(const testing::TestParamInfo<SeekCase>& info) {
+    std::string name;
+    for (char c : info.param.name) name += std::isalnum(uint8_t(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SeekByReplay, testing::ValuesIn(seek_cases()), case_name);
+
+}  // namespace
