@@ -45,6 +45,8 @@ bool FrameHashOutput::prepare(std::string& problem) {
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
+    // Numbered as in the whole run, also for a stretch of it (--from).
+    if (frame.number > 0) frames_ = frame.number - 1;
     text_.stream() << frame_hash_line(frames_++, *frame.picture, area_);
 }
 

@@ -43,7 +43,8 @@ bool FramePicturesOutput::prepare(std::string& problem) {
 }
 
 void FramePicturesOutput::frame_end(const FrameEnd& frame) {
-    ++frame_number_;
+    // File N is frame end N of the run, also for a stretch of it (--from).
+    frame_number_ = frame.number > 0 ? frame.number : frame_number_ + 1;
     // After the first failure (a full disk, most likely) the frames stop:
     // a sequence with holes would be worse than a short one.
     if (!error_.empty()) return;

@@ -12,7 +12,10 @@ void GifRecorder::frame_end(const FrameEnd& frame) {
     if (ended_) return;
     const pc::Picture& picture = *frame.picture;
     if (!timeline_) {
-        timeline_.emplace(frame.pit);
+        // A stretch of the run keeps the whole run's rounding: its delays
+        // are those the whole run's GIF has for the same pictures.
+        timeline_.emplace(frame.first_pit.value_or(frame.pit));
+        timeline_->delay_until(frame.pit);
         shown_ = picture;
         return;
     }

@@ -17,6 +17,7 @@
 // display draws onto its own copy.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 #include "host/outputs/output_target.h"
@@ -36,6 +37,9 @@ struct FrameEnd {
     const pc::Picture* picture = nullptr;
     uint64_t pit = 0;     // PC time: PIT clocks since power-on
     uint32_t number = 0;  // frame ends of the run so far, this one included
+    // PC time of the run's first frame end, the origin of a timeline, when
+    // the outputs see only a stretch of the run (--from); else none.
+    std::optional<uint64_t> first_pit;
 };
 
 // How the run that is about to start is seen.

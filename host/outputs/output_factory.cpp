@@ -31,6 +31,7 @@ OutputList make_outputs(const Options& o) {
     if (!o.record_path.empty()) list.add(std::make_unique<GifRecorder>(o.record_path));
     if (!o.frames_dir.empty()) list.add(std::make_unique<FramePicturesOutput>(o.frames_dir));
     if (!o.hash_path.empty()) list.add(std::make_unique<FrameHashOutput>(o.hash_path, o.hash_indices, o.program_args));
+    list.limit_to({o.from, o.to});
     return list;
 }
 

@@ -183,12 +183,18 @@ int run(const Options& o) {
     // A seek replays the run on a fresh PC: outputs see one run from its
     // start, so while they are written the seek keys stay off.
     if (outputs.empty()) session.allow_seeking(animation_unchanged_check(o));
+    if (o.start) session.start_at({o.start->frame_end, o.start->pit});
+    // --to with no one watching: the rest of the run would change no output.
+    if (o.to && !display && o.trace_path.empty() && o.snapshot_exit_path.empty()) session.end_after_outputs_range();
 
     std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
     args.insert(args.end(), o.program_args.begin(), o.program_args.end());
     int program_status = 0;
+    bool ended_after_range = false;
     try {
         program_status = run_with_replays(args, pc_config(o), session, outputs.trace(), platform);
+    } catch (const OutputsComplete&) {
+        ended_after_range = true;
     } catch (const RunAborted& abort) {
         outputs.discard();
         display.reset();  // the terminal or window goes back first
@@ -208,7 +214,7 @@ int run(const Options& o) {
     if (!program_output.failure().empty()) failures.push_back(stdout_failure_line(program_output.failure()));
     for (const std::string& failure : failures) say(failure);
 
-    if (!o.quiet) {
+    if (!o.quiet && !ended_after_range) {
         const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
         std::string hint = session.hint().text(program_status, file, files, o.marker_word);
         if (!hint.empty()) say(hint);

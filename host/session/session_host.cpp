@@ -425,7 +425,10 @@ void SessionHost::frame_end(pc::Machine& m) {
         rendered_machine_ = &m;
         rendered_generation_ = m.picture_generation;
     }
-    if (outputs_) outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends()});
+    if (outputs_) {
+        outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends()});
+        if (end_after_range_ && outputs_->past_range()) throw OutputsComplete{};
+    }
     if (display_) {
         // After the outputs took theirs: the overlay is the screen's alone.
         shown_ = picture_;

@@ -41,6 +41,11 @@ struct ReplayRequested {
     uint32_t frame_end = 0;
 };
 
+// Thrown out of the PC once the outputs' stretch of the run (--to) is
+// behind it and nothing else needs the rest of the run: the run ends there
+// as if the program had, outputs complete.
+struct OutputsComplete {};
+
 // Where the display begins (--start): a frame end, or the first frame end
 // at or after a moment of PC time.
 struct StartPoint {
@@ -72,6 +77,8 @@ public:
     // played on to when ahead, replayed from power-on when behind. `hold`:
     // held there; else paused or running as before.
     void seek_to(uint32_t frame_end, bool hold);
+    // Ends the run (OutputsComplete) once the outputs are past their stretch.
+    void end_after_outputs_range() { end_after_range_ = true; }
     // The display begins at `start`: the run gets there at decoding speed.
     void start_at(const StartPoint& start);
     // How the run is built: under the virtual clock while it catches up.
@@ -174,6 +181,7 @@ private:
     std::optional<uint64_t> live_start_pit_;
     std::string message_;
     int64_t message_until_ns_ = 0;
+    bool end_after_range_ = false;
 };
 
 }  // namespace host
