@@ -117,7 +117,8 @@ public:
             sink.key_typed('p');
             return;
         }
-        if (!session->controls().paused) return;  // not at a hold: on the way
+        // Not at a hold: on the way, or catching up (which a key would stop).
+        if (!session->controls().paused || session->catching_up()) return;
         if (next_ > 0) landings.push_back({session->frame_ends(), shown_, session->controls().paused});
         if (next_ == moves_.size()) {
             sink.quit_requested();
