@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include "host/cli/options.h"
 #include "host/platform/stdout_console.h"
 #include "pc/machine.h"
@@ -51,6 +52,10 @@ public:
     // program is held): returns early when a key may be waiting. A display
     // may finish drawing meanwhile. The default sleeps.
     virtual void rest(int64_t ns);
+
+    // Where the run stands ("F 120 pass 3 frame 17/40"), for a window's
+    // title; told at frame ends and holds. The default shows it nowhere.
+    virtual void position(const std::string& /*text*/) {}
 
     // Drawn onto every picture the display renders itself (in its waits):
     // the host's overlay, which belongs to the screen only, never to the

@@ -76,6 +76,7 @@ void SessionHost::control(Control c) {
 }
 
 void SessionHost::timeline_clicked(double fraction) {
+    if (!controls_.overlay) return;  // no bar was shown
     fraction = std::clamp(fraction, 0.0, 1.0);
     const uint32_t now = hint_.frame_ends();
     uint32_t target;
@@ -187,6 +188,7 @@ void SessionHost::hold(pc::Machine& m) {
         shown_ = picture_;
         decorate(shown_);
         display_->show(shown_);
+        tell_position();
         if (controls_.paused) display_->rest(10'000'000);
     }
 }
@@ -434,7 +436,18 @@ void SessionHost::frame_end(pc::Machine& m) {
         shown_ = picture_;
         decorate(shown_);
         display_->show(shown_);
+        tell_position();
     }
+}
+
+void SessionHost::tell_position() {
+    const uint32_t now = hint_.frame_ends();
+    const PassStarts::Place place = passes_.place_of(now);
+    std::string text =
+        "F " + std::to_string(now) + " pass " + std::to_string(place.pass) + " frame " + std::to_string(place.in_pass);
+    if (auto length = passes_.pass_length()) text += "/" + std::to_string(*length);
+    if (controls_.paused) text += " paused";
+    display_->position(text);
 }
 
 void SessionHost::wait_until(pc::Machine& m, uint64_t pit_time) {

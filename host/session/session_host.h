@@ -114,6 +114,7 @@ private:
     void show_progress(pc::Machine& m);
     void say(std::string line);
     void first_service(pc::Machine& m);
+    void tell_position();
     void frame_end(pc::Machine& m);
     void control(Control c);
     void apply_clock_rate();

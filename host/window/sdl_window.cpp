@@ -1,6 +1,8 @@
 #if FLICPLAY_HAVE_SDL2
 #include "host/window/sdl_window.h"
 
+#include "host/session/run_overlay.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -124,6 +126,16 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
             sink.key_typed(*key);
         }
         break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) pointer_at(event.button.x, event.button.y, true, sink);
+        break;
+    case SDL_MOUSEMOTION:
+        if (dragging_ && (event.motion.state & SDL_BUTTON_LMASK))
+            pointer_at(event.motion.x, event.motion.y, false, sink);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) dragging_ = false;
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_RESIZED:
@@ -144,6 +156,28 @@ void SdlWindow::pump_input(InputSink& sink) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, sink);
     if (redraw_) present();
+}
+
+void SdlWindow::position(const std::string& text) {
+    if (text == title_) return;
+    const int64_t now = monotonic_ns();
+    if (now - title_set_ns_ < 100'000'000) return;
+    title_set_ns_ = now;
+    title_ = text;
+    SDL_SetWindowTitle(window_, ("flicplay - " + text).c_str());
+}
+
+void SdlWindow::pointer_at(int x, int y, bool pressed, InputSink& sink) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !have_picture_ || picture_.height <= 0) return;
+    const Placement place = place_picture({picture_.width, picture_.height}, crt_aspect_, {surface->w, surface->h});
+    const Rect& t = place.target;
+    if (t.width <= 1 || t.height <= 0) return;
+    const int row = int((int64_t(y) - t.y) * picture_.height / t.height);
+    // A drag that began on the bar follows the pointer anywhere across.
+    if (pressed) dragging_ = x >= t.x && x < t.x + t.width && on_timeline(row, picture_.height);
+    if (!dragging_) return;
+    sink.timeline_clicked(double(x - t.x) / double(t.width - 1));
 }
 
 void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {

@@ -4,6 +4,7 @@
 // square pixels were asked for. Resizable; F11 or Alt+Enter switches to
 // full screen and back.
 #pragma once
+#include <string>
 #include <SDL.h>
 #include <memory>
 #include "host/session/display.h"
@@ -28,8 +29,12 @@ public:
     // What the window shows, as SDL draws it to the screen.
     SDL_Surface* surface() const { return SDL_GetWindowSurface(window_); }
 
+    void position(const std::string& text) override;
+
 private:
     SdlWindow(SDL_Window* window, const Options& options);
+    // A click or drag at window pixel (x, y): on the overlay's timeline, a seek.
+    void pointer_at(int x, int y, bool pressed, InputSink& sink);
     void present();
     void fit_window_to_picture();
     void handle(const SDL_Event& event, InputSink& sink);
@@ -45,6 +50,10 @@ private:
     Size asked_size_;          // the size the window was last given here
     bool user_sized_ = false;  // resized by the user: the picture fits the window from then on
     bool fullscreen_ = false;
+    bool dragging_ = false;
+    std::string title_;  // what the title shows after "flicplay"
+    int64_t title_set_ns_ =
+        0;  // a title costs the window manager a redraw: at most 10 a second  // the mouse button went down on the timeline
     bool redraw_ = false;  // exposed or resized: present again soon
     double refresh_hz_ = 70.0;
     int64_t next_present_ns_ = 0;

@@ -81,6 +81,23 @@ bool XClient::can_type() const {
     return display_ && XTestQueryExtension(display_, &event, &error, &major, &minor);
 }
 
+namespace {
+
+bool titled(const std::string& shown, const std::string& title) {
+    return shown == title || shown.rfind(title + " - ", 0) == 0;
+}
+
+}  // namespace
+
+std::string XClient::title() {
+    if (!display_ || !window_) return "";
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display_, window_, &name) && name) text = name;
+    if (name) XFree(name);
+    return text;
+}
+
 bool XClient::wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (display_ && std::chrono::steady_clock::now() < end) {
@@ -91,7 +108,8 @@ bool XClient::wait_for_window(const std::string& title, std::chrono::millisecond
             for (unsigned i = 0; i < count && window_ == 0; ++i) {
                 char* name = nullptr;
                 XWindowAttributes attributes;
-                if (XFetchName(display_, children[i], &name) && name && title == name &&
+                // The title may go on after the name: "flicplay - F 120 ...".
+                if (XFetchName(display_, children[i], &name) && name && titled(name, title) &&
                     XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
                     window_ = children[i];
                 }

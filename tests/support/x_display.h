@@ -47,7 +47,9 @@ public:
     // Whether the server has the XTEST extension for typing keys.
     bool can_type() const;
 
-    // Waits for a top-level window titled `title` to be on screen, at most
+    // The acted-on window's title now.
+    std::string title();
+    // Waits for a top-level window titled `title` (or "`title` - ...") to be on screen, at most
     // `limit`; true when there is one (it becomes the one acted on).
     bool wait_for_window(const std::string& title, std::chrono::milliseconds limit);
     // Gives the window the keyboard and types the key of `keysym` (an X
