@@ -17,6 +17,7 @@
 #include "host/session/key_mapping.h"
 #include "host/session/replayed_run.h"
 #include "host/session/session_host.h"
+#include "pc/bios/keyboard.h"
 #include "pc/platform/memory_files.h"
 #include "pc/platform/stand_in_doors.h"
 #include "support/png_read.h"
@@ -227,5 +228,100 @@ std::string case_name(const testing::TestParamInfo<SeekCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SeekByReplay, testing::ValuesIn(seek_cases()), case_name);
+
+}  // namespace
+
+namespace {
+
+// A scheduled key not yet typed at the frame end a replay lands on is
+// still to come after it, once: typed at its poll, or when PC time (going
+// on from the replayed PC's) reaches its moment. One already typed before
+// the landing is typed by the replay at its poll, not again.
+struct ScheduledKeyCase {
+    std::string name;
+    pc::ClockKind clock;
+    host::ScheduledKey esc;
+    std::optional<uint32_t> ends_at;  // the frame end the Esc ends the run at, when exact
+};
+
+class KeysAcrossAReplay : public testing::TestWithParam<ScheduledKeyCase> {};
+
+// Pauses at once, seeks ahead to 40 and back to 5, then plays on.
+class SeekThenPlay final : public host::Display {
+public:
+    host::SessionHost* session = nullptr;
+    void show(const pc::Picture&) override {}
+    void pump_input(host::InputSink& sink) override {
+        if (step_ == 0) {
+            ++step_;
+            sink.key_typed('p');
+            return;
+        }
+        if (!session->controls().paused || session->catching_up()) return;
+        if (step_ == 1) session->seek_to(40, true);
+        if (step_ == 2) session->seek_to(5, true);
+        if (step_ == 3) {
+            landed_at = session->frame_ends();
+            sink.key_typed('p');
+        }
+        ++step_;
+    }
+    void rest(int64_t) override {}
+    uint32_t landed_at = 0;
+
+private:
+    int step_ = 0;
+};
+
+TEST_P(KeysAcrossAReplay, AScheduledKeyComesOnceAtItsMoment) {
+    const ScheduledKeyCase& c = GetParam();
+    SeekThenPlay display;
+    host::Options o;
+    o.clock = c.clock;
+    o.program_args = program_args();
+    // A key typed (and discarded by the program) before the landing, and the Esc after it.
+    host::ScheduledKey early;
+    early.key = uint16_t('x');
+    early.at = host::ScheduledKey::At::poll;
+    early.poll = 3;
+    o.keys = {early, c.esc};
+    host::OutputList no_outputs;
+    host::SessionHost session(o, &display, &no_outputs, nullptr);
+    display.session = &session;
+    session.allow_seeking({});
+    pc::MemoryFiles files = files_for(flicw::make_demo_flc());
+    pc::SteppedHostTime time;
+    const int status =
+        host::run_with_replays(dos_args(), config_for(o.clock), session, nullptr, {&files, &time, nullptr});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(display.landed_at, 5u);
+    EXPECT_TRUE(session.keys_never_typed().empty());
+    EXPECT_LT(session.frame_ends(), 2 * 220u) << "the Esc ended the run";
+    if (c.ends_at) EXPECT_EQ(session.frame_ends(), *c.ends_at);
+}
+
+host::ScheduledKey esc_at_poll(uint32_t poll) {
+    host::ScheduledKey k;
+    k.key = pc::keys::esc;
+    k.at = host::ScheduledKey::At::poll;
+    k.poll = poll;
+    return k;
+}
+
+host::ScheduledKey esc_at_seconds(double seconds) {
+    host::ScheduledKey k;
+    k.key = pc::keys::esc;
+    k.at = host::ScheduledKey::At::pit;
+    k.pit_time = uint64_t(seconds * double(pc::pit_hz));
+    return k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeysAcrossAReplay,
+    testing::Values(ScheduledKeyCase{"poll_virtual_clock", pc::ClockKind::virtual_time, esc_at_poll(60), 60},
+                    ScheduledKeyCase{"poll_real_clock", pc::ClockKind::real, esc_at_poll(60), 60},
+                    ScheduledKeyCase{"seconds_virtual_clock", pc::ClockKind::virtual_time, esc_at_seconds(5.0), {}},
+                    ScheduledKeyCase{"seconds_real_clock", pc::ClockKind::real, esc_at_seconds(5.0), {}}),
+    [](const testing::TestParamInfo<ScheduledKeyCase>& info) { return info.param.name; });
 
 }  // namespace
