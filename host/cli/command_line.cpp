@@ -91,6 +91,8 @@ struct DeclaredValues {
     bool help = false, version = false;
     CLI::Option* clock_start_option = nullptr;
     CLI::Option* marker_option = nullptr;
+    std::string each;
+    CLI::Option* each_option = nullptr;
 };
 
 // A host option with a value, which is only ever written --name=VALUE, so
@@ -145,6 +147,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     v.marker_option = add_value(app, "--marker", v.marker, "WORD",
                                 "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
                                 "current directory's, which then needs not be there");
+    v.each_option = add_value(app, "--each", v.each, "COUNT",
+                              "every argument is a FILE: play each COUNT times, one program run after the other "
+                              "on the same PC (FOR %F IN (*.FLI) DO FLICPLAY %F COUNT)");
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
     app.add_flag("--info", o.info,
@@ -261,6 +266,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         o.clock = v.clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
         if (v.clock_start_option->count() > 0) o.clock_start_ticks = v.clock_start;
         if (v.marker_option->count() > 0) o.marker_word = v.marker;
+        if (v.each_option->count() > 0) {
+            if (o.program_args.empty()) throw CLI::ValidationError("--each", "needs at least one FILE to play");
+            o.each_count = v.each;
+        }
         o.square_pixels = v.aspect == "square";
         if (!v.console.empty()) o.console = v.console == "plain" ? ConsoleChoice::plain : ConsoleChoice::ansi;
         if (!v.start_mode.empty() && !parse_hex_mode(v.start_mode, o.start_mode)) {
