@@ -71,13 +71,14 @@ const char* const footer =
     "While it plays in the window or the terminal: Esc ends it (the program's own "
     "key); p pauses and resumes; n or . steps one frame; - halves the speed, + or = "
     "doubles it, 0 or 1 makes it normal; o shows the overlay (frames, rewinds, ticks, "
-    "speed); F11 or Alt+Enter: full screen (window). The host takes p n . - + = 0 1 "
-    "o for itself: they are not typed on the PC. Ctrl+C types Esc; a second Ctrl+C "
-    "aborts the run.\n\n"
+    "speed); q quits (types Esc; ends a batch); < and > go to the previous or next "
+    "file of --each; F11 or Alt+Enter: full screen (window). The host takes p n . "
+    "- + = 0 1 o q < > for itself: they are not typed on the PC. Ctrl+C types Esc "
+    "and ends a batch; a second Ctrl+C aborts the run.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
     "wrong); 2 for a mistake on the command line, an output that cannot be created "
     "or keys a run can never type; 3 when an output could not be completed; 130 when the run was aborted "
-    "(129, 143 by SIGHUP, SIGTERM).";
+    "(129, 143 by SIGHUP, SIGTERM). A batch exits with its worst run's: the highest.";
 
 // What the declarations write into while CLI11 parses: the Options the
 // host runs with, and the text of the values that are checked and

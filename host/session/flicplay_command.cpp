@@ -196,7 +196,9 @@ int run(const Options& o) {
             if (!o.quiet) {
                 const std::string* file = runs[index].empty() ? nullptr : &runs[index][0];
                 std::string hint = session.hint().text(status, file, files, o.marker_word);
-                if (!hint.empty()) run_hints.push_back(std::move(hint));
+                // The marker's hint, the same for every file, is said once.
+                if (!hint.empty() && std::find(run_hints.begin(), run_hints.end(), hint) == run_hints.end())
+                    run_hints.push_back(std::move(hint));
             }
             if (session.batch_end_requested()) break;
             index = next_file_index(index, session.file_step(), runs.size());
