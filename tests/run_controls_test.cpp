@@ -372,6 +372,7 @@ TEST(SessionControls, OverlayIsOnTheScreenOnly) {
 TEST(Overlay, TextTellsWhatTheHostSaw) {
     EXPECT_EQ(host::overlay_text({120, 2, 364, 2, true}), "F 120 R 2 T 364 x2 PAUSED");
     EXPECT_EQ(host::overlay_text({1, 0, 5, 0.5, false}), "F 1 R 0 T 5 x1/2");
+    EXPECT_EQ(host::overlay_text({12, 0, 40, 1, true, 1, 3}), "F 12 R 0 T 40 x1 file 2/3 PAUSED");
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ void SessionHost::decorate(pc::Picture& picture) const {
     facts.ticks = pc::pc_time_pit(*machine_) / pc::pit_per_tick;
     facts.speed = controls_.speed;
     facts.paused = controls_.paused;
+    facts.file = position_.index;
+    facts.files = position_.count;
     draw_overlay(picture, overlay_text(facts));
 }
 
