@@ -10,7 +10,10 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <csignal>
 
 #include "support/child_process.h"
 #include "support/png_read.h"
@@ -213,6 +216,23 @@ TEST(BatchOutputs, FramesNumberOnAndTheSnapshotIsTheLastFiles) {
     for (const std::string& file : three)
         EXPECT_EQ(count_of(trace, "open \"" + file + "\""), 1u) << file << " in the trace";
     EXPECT_EQ(count_of(trace, "open \"CHUNK.NFO\""), 3u);
+}
+
+// Ctrl+C in a batch: the program ends the file playing on the Esc the host
+// types, and no other file starts.
+TEST(BatchInterrupt, CtrlCEndsTheWholeBatch) {
+    BatchFolder folder;
+    fixture::ChildSetup setup;
+    setup.args = with({"--display=none", "--clock=virtual", "--each=0", "--hash=-"});
+    setup.dir = folder.dir.path();
+    fixture::Child child(setup);
+    // COUNT 0: the first file plays until Esc; let it loop a while.
+    std::this_thread::sleep_for(300ms);
+    child.send(SIGINT);
+    ASSERT_TRUE(child.wait(run_limit));
+    EXPECT_EQ(child.exit_status(), 0) << child.err();
+    EXPECT_EQ(header_blocks(child.out()), 1u) << "a later file was started";
+    EXPECT_GT(frame_lines(child.out()), 0u);
 }
 
 // ---- what carries from one run to the next ----

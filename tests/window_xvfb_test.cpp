@@ -270,6 +270,22 @@ TEST_F(WindowOnXvfb, BatchKeysMoveThroughTheFilesAndQEndsIt) {
     EXPECT_EQ(opened, (std::vector<std::string>{"a.flc", "b.flc", "a.flc"}));
 }
 
+// Closing the window in a batch ends the file playing its own way and the
+// batch with it: no other file is opened.
+TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheWholeBatch) {
+    fs::copy_file(dir_.file("demo.flc"), dir_.file("other.flc"));
+    auto child = start({"--trace=run.trace", "--each=0", "demo.flc", "other.flc"});
+    pause_for(1000ms);
+    client_->request_close();
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+    std::ifstream trace(dir_.file("run.trace"));
+    std::stringstream text;
+    text << trace.rdbuf();
+    EXPECT_NE(text.str().find("open \"demo.flc\""), std::string::npos);
+    EXPECT_EQ(text.str().find("open \"other.flc\""), std::string::npos) << "the batch went on";
+}
+
 double modified_seconds(const fs::path& file) {
     auto t = fs::last_write_time(file);
     return std::chrono::duration<double>(t.time_since_epoch()).count();
