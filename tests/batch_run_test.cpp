@@ -115,8 +115,12 @@ TEST_P(BatchCommandLines, StatusListsAndHints) {
     BatchFolder folder;
     const Outcome run = run_in(folder.dir.path(), c.args);
     EXPECT_EQ(run.status, c.status) << run.err;
-    if (c.hash_lines >= 0) EXPECT_EQ(frame_lines(run.out), size_t(c.hash_lines)) << run.out;
-    if (c.headers >= 0) EXPECT_EQ(header_blocks(run.out), size_t(c.headers)) << run.out;
+    if (c.hash_lines >= 0) {
+        EXPECT_EQ(frame_lines(run.out), size_t(c.hash_lines)) << run.out;
+    }
+    if (c.headers >= 0) {
+        EXPECT_EQ(header_blocks(run.out), size_t(c.headers)) << run.out;
+    }
     for (const std::string& part : c.err_has)
         EXPECT_NE(run.err.find(part), std::string::npos) << "wanted: " << part << "\n" << run.err;
     for (const std::string& part : c.err_lacks)
