@@ -222,6 +222,17 @@ TEST(BatchOutputs, FramesNumberOnAndTheSnapshotIsTheLastFiles) {
     EXPECT_EQ(count_of(trace, "open \"CHUNK.NFO\""), 3u);
 }
 
+// A last file that played nothing: the snapshot is its picture at exit
+// (the text screen), not the frame an earlier file left.
+TEST(BatchOutputs, TheSnapshotOfALastFileThatPlayedNothing) {
+    BatchFolder folder;
+    const Outcome run = run_in(folder.dir.path(), {"--each=1", "--snapshot=last.png", "FIVE.FLC", "MISSING.FLC"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto last = fixture::read_indexed_png(folder.dir.file("last.png"));
+    ASSERT_TRUE(last);
+    EXPECT_NE(last->width, 320) << "the first file's last frame";
+}
+
 // Ctrl+C in a batch: the program ends the file playing on the Esc the host
 // types, and no other file starts.
 TEST(BatchInterrupt, CtrlCEndsTheWholeBatch) {
