@@ -8,6 +8,7 @@
 #   - seeks: Left from a pause shows the frame end before, Home the first;
 #   - pause holds the picture, the tick count and the frame ends; a step
 #     moves exactly one frame end and holds again; resume plays on;
+#   - in a batch (--each) > moves to the next file, < back, q ends it all;
 #   - at speed x2 a pass of the demo takes half the wall time of one at x1.
 # Usage: tests/terminal_tmux.sh [BUILD_DIR]   (default build; needs flicplay
 # and the demo built there). Prints ok/FAIL per check; exit status 0 when
@@ -214,6 +215,25 @@ check "seek: Home shows the first frame end, and back to it" [ "$d" = "$e" ]
 check "seek: Home left the paused frame end" [ "$a" != "$d" ]
 key p; sleep 0.3; key Escape
 check "seek run: Esc ends it with status 0" ended_with_0 seeks
+
+# --- a batch: > moves on, < goes back, q ends it -----------------------------
+# Three copies of the demo played by --each; the trace names the files in the
+# order they were opened.
+batch="$work/batch"
+mkdir -p "$batch"
+cp "$demo/CHUNK.NFO" "$batch/"
+for f in a b c; do cp "$demo/demo.flc" "$batch/$f.flc"; done
+dir="$work/batch-frames"
+start batch "$batch" --display=terminal --frames="$dir" --trace="$work/batch.trace" --each=0 a.flc b.flc c.flc
+wait_picture
+more_frames() { [ "$(frames "$dir")" -gt $(($1 + 30)) ]; }   # 1.6 s on: long past the key
+n=$(frames "$dir"); key '>'; eventually 20 more_frames "$n"
+n=$(frames "$dir"); key '<'; eventually 20 more_frames "$n"
+key q
+check "batch: q ends it with status 0" ended_with_0 batch
+opened=$(grep -o 'open "[abc].flc"' "$work/batch.trace" 2>/dev/null | tr '\n' ' ')
+check "batch: > went on, < went back, q ended it (a b a)" [ "$opened" = 'open "a.flc" open "b.flc" open "a.flc" ' ]
+note "batch: opened $opened"
 
 # --- speed x2 ---------------------------------------------------------------
 # Three passes of the demo (220 frames of 1 tick); '+' early in pass 2.

@@ -1,5 +1,5 @@
 // The user's run-time controls in the window and the terminal: pause,
-// single step, speed, the overlay and seeks. They sit on keys the program never
+// single step, speed, the overlay, seeks, quitting and moving through a batch. They sit on keys the program never
 // asks for (it only looks for Esc), so the host takes them for itself and
 // they never reach the PC's keyboard.
 #pragma once
@@ -15,7 +15,12 @@ enum class Control : uint8_t {
     faster,          // + or =
     normal_speed,    // 0 or 1
     overlay_toggle,  // o
-    // Seeks, which the session makes by replaying the run (seek_target.h):
+    // The session's, not the program's: each types Esc for the program to
+    // end the file it plays, and says what comes after it.
+    quit,           // q: the run (a batch: all of it) ends
+    previous_file,  // <: a batch goes back to the file before
+    next_file,      // >: a batch goes on to the next file
+    // Seeks, which the session makes by replaying the run (run_position.h):
     step_back,     // Left or ,: one frame end back, then hold
     back_ten,      // Down: ten frame ends back
     forward_ten,   // Up: ten frame ends on

@@ -2,6 +2,7 @@
 // (key o): what the host has seen of the run. It goes onto the display's
 // copy of the picture only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include "pc/picture.h"
@@ -20,9 +21,10 @@ struct OverlayFacts {
     uint32_t in_pass = 0;
     uint32_t pass_length = 0;
     double seconds = 0;
+    size_t file = 0, files = 1;  // in a batch (--each): the file playing, from 0, of how many
 };
 
-// E.g. "F 120 R 2 T 364 x2 PAUSED".
+// E.g. "F 120 R 2 T 364 x2 PAUSED"; in a batch "F 12 R 0 T 40 x1 file 2/3".
 std::string overlay_text(const OverlayFacts& facts);
 
 // E.g. "pass 3 frame 17/40 6.6s": the second line, the position in the file.

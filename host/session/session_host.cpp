@@ -64,12 +64,36 @@ void SessionHost::quit_requested() {
     }
 }
 
+void SessionHost::start_file(BatchPosition position) {
+    frame_ends_before_file_ += hint_.frame_ends();
+    hint_ = RunHint{};
+    position_ = position;
+    exit_seen_ = false;
+    rewinds_ = 0;
+    esc_for_file_typed_ = false;
+    file_moves_asked_ = false;
+    file_moves_ = 0;
+}
+
 void SessionHost::control(Control c) {
     if (is_seek(c)) {
         SeekTarget target = seek_target(c, hint_.frame_ends(), passes_);
         if (!target.hold) target.hold = controls_.paused;
         pending_seek_ = target;
         return;
+    }
+    switch (c) {
+    case Control::quit:
+        quit_control_ = true;
+        end_file_for_user();
+        break;
+    case Control::previous_file:
+    case Control::next_file:
+        file_moves_asked_ = true;
+        file_moves_ += c == Control::next_file ? 1 : -1;
+        end_file_for_user();
+        break;
+    default: break;
     }
     controls_.apply(c);
     apply_clock_rate();
@@ -143,6 +167,14 @@ void SessionHost::say(std::string line) {
     message_until_ns_ = steady_ns() + message_ns;
 }
 
+void SessionHost::end_file_for_user() {
+    // The program's own way to end: Esc, read at its next look at the
+    // keyboard. One is enough however often the user asks.
+    if (esc_for_file_typed_) return;
+    esc_for_file_typed_ = true;
+    typed_.push_back(pc::keys::esc);
+}
+
 void SessionHost::apply_clock_rate() {
     if (machine_) pc::set_clock_rate(*machine_, controls_.clock_rate());
 }
@@ -161,6 +193,8 @@ void SessionHost::decorate(pc::Picture& picture) const {
     facts.in_pass = place.in_pass;
     facts.pass_length = passes_.pass_length().value_or(0);
     facts.seconds = double(pc::pc_time_pit(*machine_)) / double(pc::pit_hz);
+    facts.file = position_.index;
+    facts.files = position_.count;
     draw_overlay(picture, overlay_text(facts));
     if (controls_.overlay) draw_position_line(picture, position_text(facts));
     if (message) draw_position_line(picture, message_);
@@ -345,7 +379,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
         } else {
             if (display_ && !catch_up_.active) display_->pump_input(*this);
             take_input(m);
-            keys_.on_poll(m, hint_.frame_ends());
+            keys_.on_poll(m, batch_frame_ends());
         }
         answering_poll_ = false;
         if (watch_still_clock_ && !catch_up_.active) watch_still_clock(m);
@@ -428,7 +462,8 @@ void SessionHost::frame_end(pc::Machine& m) {
         rendered_generation_ = m.picture_generation;
     }
     if (outputs_) {
-        outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends()});
+        // Numbered across a batch, as the outputs span it.
+        outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), batch_frame_ends()});
         if (end_after_range_ && outputs_->past_range()) throw OutputsComplete{};
     }
     if (display_) {
