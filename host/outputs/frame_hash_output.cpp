@@ -56,8 +56,8 @@ void FrameHashOutput::write_header() {
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
-    // Numbered as in the whole run, also for a stretch of it (--from).
-    if (frame.number > 0) frames_ = frame.number - 1;
+    // Numbered as in the whole file, also for a stretch of it (--from).
+    if (frame.in_file > 0) frames_ = frame.in_file - 1;
     text_.stream() << frame_hash_line(frames_++, *frame.picture, area_);
 }
 

@@ -40,6 +40,8 @@ struct FrameEnd {
     const pc::Picture* picture = nullptr;
     uint64_t pit = 0;     // PC time: PIT clocks since power-on
     uint32_t number = 0;  // frame ends of the run so far, this one included
+    // Those of the file playing (a batch plays several), this one included.
+    uint32_t in_file = 0;
     // PC time of the run's first frame end, the origin of a timeline, when
     // the outputs see only a stretch of the run (--from); else none.
     std::optional<uint64_t> first_pit;

@@ -15,13 +15,13 @@ struct OverlayFacts {
     uint64_t ticks = 0;    // timer ticks of PC time since power-on
     double speed = 1;
     bool paused = false;
+    size_t file = 0, files = 1;  // in a batch (--each): the file playing, from 0, of how many
     // Where the run stands in the file: pass (1-based) and frame end within
     // it, the pass's length once one ended (0 before), PC seconds.
     uint32_t pass = 1;
     uint32_t in_pass = 0;
     uint32_t pass_length = 0;
     double seconds = 0;
-    size_t file = 0, files = 1;  // in a batch (--each): the file playing, from 0, of how many
 };
 
 // E.g. "F 120 R 2 T 364 x2 PAUSED"; in a batch "F 12 R 0 T 40 x1 file 2/3".

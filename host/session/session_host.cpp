@@ -463,7 +463,8 @@ void SessionHost::frame_end(pc::Machine& m) {
     }
     if (outputs_) {
         // Numbered across a batch, as the outputs span it.
-        outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), batch_frame_ends()});
+        outputs_->frame_end(
+            {for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), batch_frame_ends(), hint_.frame_ends()});
         if (end_after_range_ && outputs_->past_range()) throw OutputsComplete{};
     }
     if (display_) {
