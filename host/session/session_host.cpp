@@ -463,8 +463,12 @@ void SessionHost::frame_end(pc::Machine& m) {
     }
     if (outputs_) {
         // Numbered across a batch, as the outputs span it.
-        outputs_->frame_end(
-            {for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), batch_frame_ends(), hint_.frame_ends()});
+        FrameEnd frame;
+        frame.picture = for_outputs ? &picture_ : nullptr;
+        frame.pit = pc::pc_time_pit(m);
+        frame.number = batch_frame_ends();
+        frame.in_file = hint_.frame_ends();
+        outputs_->frame_end(frame);
         if (end_after_range_ && outputs_->past_range()) throw OutputsComplete{};
     }
     if (display_) {
