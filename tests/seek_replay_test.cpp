@@ -325,3 +325,76 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScheduledKeyCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// A seek that cannot be replayed exactly is refused with the reason in the
+// overlay, and the run stays where it was: while outputs are written (they
+// see one run from its start), or once the animation changed on disk.
+struct RefusalCase {
+    std::string name;
+    std::function<void(host::SessionHost&)> set_up;
+    std::string reason;  // part of the overlay's message
+};
+
+class RefusedSeek : public testing::TestWithParam<RefusalCase> {};
+
+// Pauses at once, steps to frame end 3 and asks for Home there.
+class AskHomeAtThree final : public host::Display {
+public:
+    host::SessionHost* session = nullptr;
+    uint32_t after_home = 0;
+    std::string message;
+    void show(const pc::Picture&) override {}
+    void pump_input(host::InputSink& sink) override {
+        if (!session->controls().paused || session->catching_up()) {
+            if (step_ == 0) {
+                ++step_;
+                sink.key_typed('p');
+            }
+            return;
+        }
+        if (session->frame_ends() < 3) return sink.key_typed('n');
+        if (step_ == 1) {
+            ++step_;
+            return sink.key_typed(host::bios_key_for_special(host::SpecialKey::home, false));
+        }
+        if (step_ == 2) {
+            ++step_;
+            after_home = session->frame_ends();
+            message = session->message();
+            sink.quit_requested();
+        }
+    }
+    void rest(int64_t) override {}
+
+private:
+    int step_ = 0;
+};
+
+TEST_P(RefusedSeek, TheRunStaysAndTheOverlaySaysWhy) {
+    AskHomeAtThree display;
+    host::Options o;
+    o.clock = pc::ClockKind::virtual_time;
+    o.program_args = program_args();
+    host::OutputList no_outputs;
+    host::SessionHost session(o, &display, &no_outputs, nullptr);
+    display.session = &session;
+    GetParam().set_up(session);
+    pc::MemoryFiles files = files_for(flicw::make_demo_flc());
+    host::run_with_replays(dos_args(), config_for(o.clock), session, nullptr, {&files, nullptr, nullptr});
+    EXPECT_EQ(display.after_home, 3u);
+    EXPECT_NE(display.message.find(GetParam().reason), std::string::npos) << display.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedSeek,
+                         testing::Values(RefusalCase{"outputs_written", [](host::SessionHost&) {}, "--from/--to"},
+                                         RefusalCase{"file_changed_on_disk",
+                                                     [](host::SessionHost& s) {
+                                                         s.allow_seeking(
+                                                             [] { return std::string("ANIM.FLC changed on disk"); });
+                                                     },
+                                                     "changed on disk"}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+}  // namespace
