@@ -398,3 +398,72 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedSeek,
                          [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// --start: nothing is shown before the frame end asked for, and the first
+// picture shown is that frame end's, as --frames wrote it.
+struct StartCase {
+    std::string name;
+    host::StartPoint start;
+    pc::ClockKind clock;
+};
+
+class StartAt : public testing::TestWithParam<StartCase> {};
+
+class FirstShown final : public host::Display {
+public:
+    host::SessionHost* session = nullptr;
+    std::optional<uint32_t> frame_end;
+    pc::Picture picture;
+    void show(const pc::Picture& p) override {
+        if (frame_end) return;
+        frame_end = session->frame_ends();
+        picture = p;
+    }
+    void pump_input(host::InputSink& sink) override {
+        if (frame_end && !quit_) {
+            quit_ = true;
+            sink.quit_requested();
+        }
+    }
+    void rest(int64_t) override {}
+
+private:
+    bool quit_ = false;
+};
+
+TEST_P(StartAt, TheFirstPictureShownIsThatFrameEnds) {
+    const flicw::Bytes flic = flicw::make_demo_flc();
+    const std::vector<pc::Picture> frames = frames_written(flic);
+    FirstShown display;
+    host::Options o;
+    o.clock = GetParam().clock;
+    o.program_args = program_args();
+    host::OutputList no_outputs;
+    host::SessionHost session(o, &display, &no_outputs, nullptr);
+    display.session = &session;
+    session.start_at(GetParam().start);
+    pc::MemoryFiles files = files_for(flic);
+    pc::SteppedHostTime time;
+    host::run_with_replays(dos_args(), config_for(o.clock), session, nullptr, {&files, &time, nullptr});
+    ASSERT_TRUE(display.frame_end.has_value());
+    if (!GetParam().start.pit) {
+        EXPECT_EQ(*display.frame_end, GetParam().start.frame_end);
+    } else {
+        // A frame a tick: 2 s of PC time is some 36 frame ends in.
+        EXPECT_GT(*display.frame_end, 30u);
+        EXPECT_LT(*display.frame_end, 40u);
+    }
+    EXPECT_TRUE(display.picture == frames[*display.frame_end - 1]) << "frame end " << *display.frame_end;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartAt,
+    testing::Values(StartCase{"frame_end_virtual_clock", {100, std::nullopt}, pc::ClockKind::virtual_time},
+                    StartCase{"frame_end_real_clock", {300, std::nullopt}, pc::ClockKind::real},
+                    StartCase{"seconds_virtual_clock", {0, uint64_t(2 * pc::pit_hz)}, pc::ClockKind::virtual_time},
+                    StartCase{"seconds_real_clock", {0, uint64_t(2 * pc::pit_hz)}, pc::ClockKind::real}),
+    [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+}  // namespace
