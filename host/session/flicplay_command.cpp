@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -116,6 +117,18 @@ std::function<std::string()> animation_unchanged_check(const Options& o) {
     };
 }
 
+// The frame count in the animation's header (FLI or FLC), which is what a
+// pass's frame ends come to; none when it cannot be read.
+std::optional<uint32_t> header_frames(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[8] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    const unsigned magic = header[4] | header[5] << 8;
+    const unsigned frames = header[6] | header[7] << 8;
+    if ((magic != 0xAF11 && magic != 0xAF12) || frames == 0) return std::nullopt;
+    return frames;
+}
+
 RunShape run_shape(const Options& o, const OutputList& outputs) {
     RunShape shape;
     shape.writes_outputs = outputs.writes_files();
@@ -202,6 +215,9 @@ int run(const Options& o) {
     if (outputs.empty() && runs.size() == 1) session.allow_seeking(animation_unchanged_check(first));
     if (runs.size() > 1) session.refuse_seeking("seeking is off in a batch (--each)");
     if (o.start) session.start_at({o.start->frame_end, o.start->pit});
+    if (!first.program_args.empty()) {
+        if (auto frames = header_frames(first.program_args[0])) session.expect_pass_length(*frames);
+    }
     // --to with no one watching: the rest of the run would change no output.
     if (o.to && !display && o.trace_path.empty() && o.snapshot_exit_path.empty()) session.end_after_outputs_range();
 

@@ -26,7 +26,7 @@ std::optional<uint32_t> PassStarts::start_of(uint32_t pass) const {
 }
 
 std::optional<uint32_t> PassStarts::pass_length() const {
-    if (starts_.size() < 2) return std::nullopt;
+    if (starts_.size() < 2) return expected_length_;
     return starts_[1] - starts_[0];
 }
 

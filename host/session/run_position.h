@@ -25,11 +25,14 @@ public:
     Place place_of(uint32_t frame_end) const;
     // The first frame end of pass `pass` (1-based), once it was seen.
     std::optional<uint32_t> start_of(uint32_t pass) const;
-    // Frame ends of one pass, once a pass has ended.
+    // Frame ends of one pass, once a pass has ended; before that, what the
+    // file's header lets expect, if told.
     std::optional<uint32_t> pass_length() const;
+    void expect_pass_length(uint32_t frame_ends) { expected_length_ = frame_ends; }
 
 private:
     std::vector<uint32_t> starts_ = {1};
+    std::optional<uint32_t> expected_length_;
 };
 
 struct SeekTarget {

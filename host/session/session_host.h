@@ -99,6 +99,9 @@ public:
     // The line the overlay shows for a while (a refused seek), if any.
     const std::string& message() const { return message_; }
     const PassStarts& passes() const { return passes_; }
+    // The header's frame count: a pass's frame ends, for the timeline
+    // until the first pass has ended.
+    void expect_pass_length(uint32_t frame_ends) { passes_.expect_pass_length(frame_ends); }
 
     const ControlState& controls() const { return controls_; }
 
