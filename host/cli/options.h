@@ -30,7 +30,7 @@ struct ScheduledKey {
 // one up to (--to) that moment of PC time, PIT clocks since power-on.
 struct FramePoint {
     uint32_t frame_end = 0;
-    std::optional<uint64_t> pit;
+    std::optional<uint64_t> pit = std::nullopt;
     bool operator==(const FramePoint&) const = default;
 };
 

@@ -44,7 +44,7 @@ struct FrameEnd {
     uint32_t in_file = 0;
     // PC time of the run's first frame end, the origin of a timeline, when
     // the outputs see only a stretch of the run (--from); else none.
-    std::optional<uint64_t> first_pit;
+    std::optional<uint64_t> first_pit = std::nullopt;
 };
 
 // How the run that is about to start is seen.

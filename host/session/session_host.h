@@ -51,7 +51,7 @@ struct OutputsComplete {};
 // at or after a moment of PC time.
 struct StartPoint {
     uint32_t frame_end = 0;
-    std::optional<uint64_t> pit;
+    std::optional<uint64_t> pit = std::nullopt;
 };
 
 // Where a batch (--each) stands: the file playing, of how many. A display
