@@ -297,7 +297,9 @@ TEST_P(KeysAcrossAReplay, AScheduledKeyComesOnceAtItsMoment) {
     EXPECT_EQ(display.landed_at, 5u);
     EXPECT_TRUE(session.keys_never_typed().empty());
     EXPECT_LT(session.frame_ends(), 2 * 220u) << "the Esc ended the run";
-    if (c.ends_at) EXPECT_EQ(session.frame_ends(), *c.ends_at);
+    if (c.ends_at) {
+        EXPECT_EQ(session.frame_ends(), *c.ends_at);
+    }
 }
 
 host::ScheduledKey esc_at_poll(uint32_t poll) {
