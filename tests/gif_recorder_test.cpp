@@ -3,8 +3,6 @@
 // appears only when it is complete.
 #include <gtest/gtest.h>
 
-#include <gif_lib.h>
-
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -15,6 +13,7 @@
 #include "host/formats/gif_timeline.h"
 #include "host/formats/gif_writer.h"
 #include "pc/clock/tick_clock.h"
+#include "support/gif_read.h"
 #include "support/png_read.h"
 #include "support/sample_files.h"
 #include "support/temp_dir.h"
@@ -69,58 +68,10 @@ TEST(GifTimingLongRunTest, NeverDrifts) {
     EXPECT_EQ(total, 16478u);
 }
 
-// ---------------------------------------------------------------- reading a GIF back
-
-struct ReadFrame {
-    uint64_t delay_cs = 0;
-    int left = 0, top = 0, width = 0, height = 0;
-    std::vector<pc::Rgb> screen;  // the whole screen once this frame is drawn
-};
-
-struct ReadGif {
-    int width = 0, height = 0;
-    std::vector<ReadFrame> frames;
-};
-
-ReadGif read_gif(const fs::path& path) {
-    ReadGif out;
-    int err = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
-    if (!gif) {
-        ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(err);
-        return out;
-    }
-    if (DGifSlurp(gif) != GIF_OK) {
-        ADD_FAILURE() << "cannot read " << path << ": " << GifErrorString(gif->Error);
-        DGifCloseFile(gif, &err);
-        return out;
-    }
-    out.width = gif->SWidth;
-    out.height = gif->SHeight;
-    std::vector<pc::Rgb> screen(size_t(out.width) * size_t(out.height));
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        GraphicsControlBlock control{};
-        DGifSavedExtensionToGCB(gif, i, &control);
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y) {
-            for (int x = 0; x < d.Width; ++x) {
-                GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
-                screen[size_t(d.Top + y) * size_t(out.width) + size_t(d.Left + x)] = {c.Red, c.Green, c.Blue};
-            }
-        }
-        out.frames.push_back({uint64_t(control.DelayTime), d.Left, d.Top, d.Width, d.Height, screen});
-    }
-    DGifCloseFile(gif, &err);
-    return out;
-}
-
-std::vector<pc::Rgb> colours_of(const pc::Picture& p) {
-    std::vector<pc::Rgb> out;
-    for (uint8_t index : p.pixels) out.push_back(p.palette[index]);
-    return out;
-}
+using fixture::colours_of;
+using fixture::read_gif;
+using fixture::ReadGif;
+using ReadFrame = fixture::ReadGifFrame;
 
 pc::Picture test_picture(int w, int h, uint8_t seed) {
     pc::Picture p;
@@ -175,10 +126,15 @@ TEST_F(GifRecorderTest, FramesHoldEachChangedPictureForItsTime) {
     EXPECT_EQ(gif.frames[0].screen, colours_of(a));
     EXPECT_EQ(gif.frames[1].screen, colours_of(b));
     EXPECT_EQ(gif.frames[2].screen, colours_of(c));
-    // Only the rectangle of the two pixels is stored; new colours store all.
+    // Only the rectangle of the two pixels is stored; a recoloured index
+    // stores the rectangle of its pixels (index 0 at every 251st pixel:
+    // (0,0), (11,6), (22,12), (33,18), (4,25)), with the new colours.
     EXPECT_EQ((std::vector<int>{gif.frames[1].left, gif.frames[1].top, gif.frames[1].width, gif.frames[1].height}),
               (std::vector<int>{10, 5, 3, 3}));
-    EXPECT_EQ(gif.frames[2].width * gif.frames[2].height, 40 * 30);
+    EXPECT_FALSE(gif.frames[1].own_colours);
+    EXPECT_EQ((std::vector<int>{gif.frames[2].left, gif.frames[2].top, gif.frames[2].width, gif.frames[2].height}),
+              (std::vector<int>{0, 0, 34, 26}));
+    EXPECT_TRUE(gif.frames[2].own_colours);
 }
 
 TEST_F(GifRecorderTest, PictureLongerThanTheFormatsDelayContinuesInRepeats) {

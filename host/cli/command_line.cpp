@@ -91,6 +91,7 @@ struct DeclaredValues {
     bool help = false, version = false;
     CLI::Option* clock_start_option = nullptr;
     CLI::Option* marker_option = nullptr;
+    CLI::Option* gif_loop_option = nullptr;
 };
 
 // A host option with a value, which is only ever written --name=VALUE, so
@@ -134,6 +135,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--console", v.console, "ansi|plain", "DOS standard output on a terminal: ansi (default) or plain")
         ->check(CLI::IsMember({"ansi", "plain"}));
     add_value(app, "--record", o.record_path, "FILE", "GIF of the playback, each picture for as long as it was shown");
+    v.gif_loop_option = add_value(app, "--gif-loop", o.gif_loop, "N",
+                                  "--record: repeats as ffmpeg's -loop: -1 none, 0 for ever (default)")
+                            ->check(CLI::Range(-1, 65535));
     add_value(app, "--scale", o.scale, "N", "window: screen pixels per picture pixel (default: the largest that fits)")
         ->check(CLI::Range(1, 64));
     add_value(app, "--aspect", v.aspect, "crt|square",
@@ -273,6 +277,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
         if (o.info_chunks && !o.info) throw CLI::ValidationError("--chunks", "goes with --info");
+        if (v.gif_loop_option->count() > 0 && o.record_path.empty())
+            throw CLI::ValidationError("--gif-loop", "goes with --record=FILE");
         if (o.hash_indices && o.hash_path.empty())
             throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {

@@ -16,9 +16,10 @@ namespace host {
 
 class GifRecorder final : public Output {
 public:
-    explicit GifRecorder(std::filesystem::path path)
+    // `loop`: GifWriter's.
+    explicit GifRecorder(std::filesystem::path path, int loop = 0)
         : path_(path == "-" ? "standard output" : path.string()),
-          writer_(OutputTarget{"--record", path.string(), OutputTarget::Kind::file, "GIF"}) {}
+          writer_(OutputTarget{"--record", path.string(), OutputTarget::Kind::file, "GIF"}, loop) {}
 
     std::string path() const override { return path_; }
     Wants wants() const override { return {true, false}; }

@@ -28,7 +28,7 @@ OutputList make_outputs(const Options& o) {
         list.add(std::make_unique<SnapshotOutput>(o.snapshot_path, SnapshotOutput::last_frame_end));
     if (!o.snapshot_exit_path.empty())
         list.add(std::make_unique<SnapshotOutput>(o.snapshot_exit_path, SnapshotOutput::at_exit));
-    if (!o.record_path.empty()) list.add(std::make_unique<GifRecorder>(o.record_path));
+    if (!o.record_path.empty()) list.add(std::make_unique<GifRecorder>(o.record_path, o.gif_loop));
     if (!o.frames_dir.empty()) list.add(std::make_unique<FramePicturesOutput>(o.frames_dir));
     if (!o.hash_path.empty()) list.add(std::make_unique<FrameHashOutput>(o.hash_path, o.hash_indices, o.program_args));
     return list;
