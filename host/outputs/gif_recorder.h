@@ -1,7 +1,14 @@
 // --record=FILE.gif: the playback as the user saw it, from the first frame
-// end to the end of the last frame's wait. Each picture that differs from
-// the one before becomes a frame, shown for as long as it stood on the
-// screen in PC time (virtual PC time under the virtual clock).
+// end whose picture the animation drew to the end of the last frame's
+// wait. Each picture that differs from the one before becomes a frame,
+// shown for as long as it stood on the screen in PC time (virtual PC time
+// under the virtual clock).
+//
+// Frames that wait 0 ticks pass no PC time, and a GIF cannot show a
+// picture for no time: when the first picture changes (or the playback
+// ends) before a centisecond passed, each frame end's picture is shown for
+// 2 cs instead, the shortest delay browsers honour (they slow anything
+// shorter to 10 cs), and a hint says so.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +20,9 @@
 #include "pc/picture.h"
 
 namespace host {
+
+// The delay of each frame end's picture when the frames pass no time.
+inline constexpr uint64_t shortest_honoured_delay_cs = 2;
 
 class GifRecorder final : public Output {
 public:
@@ -30,21 +40,27 @@ public:
     // A frame end, its picture on the screen.
     void frame_end(const FrameEnd& frame) override;
     // Playback is over at `pit`: the last picture ends here. Before the
-    // first frame end nothing has started and this is no end.
+    // first recorded frame end nothing has started and this is no end.
     void playback_end(uint64_t pit) override;
 
     // Completes the file; false when it could not be written or nothing
     // was played.
     bool finish(std::string& failure) override;
     void discard() override { writer_.discard(); }
+    std::vector<std::string> hints() const override;
 
 private:
+    enum class Pace { unknown, timed, per_frame_end };
+    // The shown picture is replaced (or the playback ends) at `end_pit`.
     void close_picture(uint64_t end_pit);
 
     std::string path_;
     GifWriter writer_;
     std::optional<GifTimeline> timeline_;
-    pc::Picture shown_;  // on the screen since the last change
+    pc::Picture shown_;              // on the screen since the last change
+    uint32_t frame_ends_shown_ = 0;  // of shown_, counted while per_frame_end
+    Pace pace_ = Pace::unknown;
+    bool recording_ = false;  // since the first picture the animation drew
     bool ended_ = false;
 };
 

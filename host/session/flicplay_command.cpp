@@ -187,6 +187,7 @@ int run(const Options& o) {
     for (const std::string& failure : failures) say(failure);
 
     if (!o.quiet) {
+        for (const std::string& hint : outputs.hints()) say(hint);
         const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
         std::string hint = session.hint().text(program_status, file, files, o.marker_word);
         if (!hint.empty()) say(hint);
