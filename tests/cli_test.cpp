@@ -278,7 +278,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"gif_loop_without_record", {"--gif-loop=3", "A.FLC"}, Action::error},
                     ParseCase{"gif_loop_none", {"--record=a.gif", "--gif-loop=-1"}, Action::run},
                     ParseCase{"gif_loop_below_none", {"--record=a.gif", "--gif-loop=-2"}, Action::error},
-                    ParseCase{"gif_loop_past_16_bits", {"--record=a.gif", "--gif-loop=65536"}, Action::error}),
+                    ParseCase{"gif_loop_past_16_bits", {"--record=a.gif", "--gif-loop=65536"}, Action::error},
+                    ParseCase{"output_scale_without_pictures", {"--output-scale=2", "--hash=-"}, Action::error},
+                    ParseCase{"output_aspect_without_pictures", {"--output-aspect=crt"}, Action::error},
+                    ParseCase{"output_scale_with_frames", {"--output-scale=3", "--frames=d"}, Action::run},
+                    ParseCase{"output_aspect_with_snapshot", {"--output-aspect=crt", "--snapshot=a.png"}, Action::run},
+                    ParseCase{"output_scale_zero", {"--output-scale=0", "--record=a.gif"}, Action::error},
+                    ParseCase{"output_aspect_unknown", {"--output-aspect=wide", "--record=a.gif"}, Action::error}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // A speed that is no number ends the command before the run: with a

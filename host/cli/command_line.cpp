@@ -92,6 +92,9 @@ struct DeclaredValues {
     CLI::Option* clock_start_option = nullptr;
     CLI::Option* marker_option = nullptr;
     CLI::Option* gif_loop_option = nullptr;
+    CLI::Option* output_scale_option = nullptr;
+    CLI::Option* output_aspect_option = nullptr;
+    std::string output_aspect = "square";
 };
 
 // A host option with a value, which is only ever written --name=VALUE, so
@@ -138,6 +141,13 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     v.gif_loop_option = add_value(app, "--gif-loop", o.gif_loop, "N",
                                   "--record: repeats as ffmpeg's -loop: -1 none, 0 for ever (default)")
                             ->check(CLI::Range(-1, 65535));
+    v.output_scale_option = add_value(app, "--output-scale", o.output_shape.scale, "N",
+                                      "GIF and PNG outputs: N x N pixels per picture pixel (default 1)")
+                                ->check(CLI::Range(1, 16));
+    v.output_aspect_option = add_value(app, "--output-aspect", v.output_aspect, "square|crt",
+                                       "GIF and PNG outputs: square pixels (default) or rows repeated to the "
+                                       "monitor's 4:3")
+                                 ->check(CLI::IsMember({"square", "crt"}));
     add_value(app, "--scale", o.scale, "N", "window: screen pixels per picture pixel (default: the largest that fits)")
         ->check(CLI::Range(1, 64));
     add_value(app, "--aspect", v.aspect, "crt|square",
@@ -279,6 +289,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         if (o.info_chunks && !o.info) throw CLI::ValidationError("--chunks", "goes with --info");
         if (v.gif_loop_option->count() > 0 && o.record_path.empty())
             throw CLI::ValidationError("--gif-loop", "goes with --record=FILE");
+        o.output_shape.crt = v.output_aspect == "crt";
+        const bool pictures_written = !o.record_path.empty() || !o.frames_dir.empty() || !o.snapshot_path.empty() ||
+                                      !o.snapshot_exit_path.empty();
+        for (const CLI::Option* shape : {v.output_scale_option, v.output_aspect_option}) {
+            if (shape->count() > 0 && !pictures_written)
+                throw CLI::ValidationError(shape->get_name(),
+                                           "goes with --record, --frames, --snapshot or --snapshot-exit");
+        }
         if (o.hash_indices && o.hash_path.empty())
             throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {

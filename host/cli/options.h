@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "host/formats/picture_scaling.h"
 #include "pc/config.h"
 
 namespace host {
@@ -40,8 +41,11 @@ struct Options {
     bool quiet = false;
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;
-    std::string record_path;     // GIF of the playback (--record)
-    int gif_loop = 0;            // --gif-loop: ffmpeg's -loop, -1 once, 0 for ever, N times
+    std::string record_path;  // GIF of the playback (--record)
+    int gif_loop = 0;
+    // --output-scale, --output-aspect: the GIF's and the PNGs' size (not
+    // the hashes', which are of the PC's own picture).
+    OutputShape output_shape;    // --gif-loop: ffmpeg's -loop, -1 once, 0 for ever, N times
     int scale = 0;               // window: pixels per picture pixel; 0: the largest that fits
     bool square_pixels = false;  // --aspect=square: no stretch to the CRT's 4:3
     double speed = 1;            // --speed: PC time against host time at start (real clock)

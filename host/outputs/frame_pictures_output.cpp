@@ -49,7 +49,7 @@ void FramePicturesOutput::frame_end(const FrameEnd& frame) {
     if (!error_.empty()) return;
     const std::filesystem::path path = dir_ / frame_file_name(frame_number_);
     std::string error;
-    if (write_png(path, *frame.picture, error)) {
+    if (write_png(path, scaler_.scaled(*frame.picture), error)) {
         ++frames_written_;
     } else {
         error_ = "frame " + path.string() + " and the frames after it not written: " + error;

@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include "host/formats/picture_scaling.h"
 #include "host/outputs/output.h"
 
 namespace host {
 
 class FramePicturesOutput final : public Output {
 public:
-    explicit FramePicturesOutput(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    explicit FramePicturesOutput(std::filesystem::path dir, OutputShape shape = {})
+        : dir_(std::move(dir)), scaler_(shape) {}
 
     std::string path() const override { return dir_.string(); }
     bool lost_when_discarded() const override { return false; }
@@ -27,6 +29,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    OutputPictures scaler_;
     uint32_t frame_number_ = 0;
     uint32_t frames_written_ = 0;
     std::string error_;  // about the first frame that could not be written

@@ -10,11 +10,11 @@ void GifRecorder::close_picture(uint64_t end_pit) {
         const uint64_t delay = timeline_->delay_until(end_pit);
         if (pace_ == Pace::unknown) pace_ = delay > 0 ? Pace::timed : Pace::per_frame_end;
         if (pace_ == Pace::timed) {
-            writer_.add(shown_, delay);
+            writer_.add(scaler_.scaled(shown_), delay);
             return;
         }
     }
-    writer_.add(shown_, shortest_honoured_delay_cs * frame_ends_shown_);
+    writer_.add(scaler_.scaled(shown_), shortest_honoured_delay_cs * frame_ends_shown_);
 }
 
 void GifRecorder::frame_end(const FrameEnd& frame) {

@@ -16,6 +16,7 @@
 #include <string>
 #include "host/formats/gif_timeline.h"
 #include "host/formats/gif_writer.h"
+#include "host/formats/picture_scaling.h"
 #include "host/outputs/output.h"
 #include "pc/picture.h"
 
@@ -26,10 +27,11 @@ inline constexpr uint64_t shortest_honoured_delay_cs = 2;
 
 class GifRecorder final : public Output {
 public:
-    // `loop`: GifWriter's.
-    explicit GifRecorder(std::filesystem::path path, int loop = 0)
+    // `loop`: GifWriter's; `shape`: the size the pictures are stored in.
+    explicit GifRecorder(std::filesystem::path path, int loop = 0, OutputShape shape = {})
         : path_(path == "-" ? "standard output" : path.string()),
-          writer_(OutputTarget{"--record", path.string(), OutputTarget::Kind::file, "GIF"}, loop) {}
+          writer_(OutputTarget{"--record", path.string(), OutputTarget::Kind::file, "GIF"}, loop),
+          scaler_(shape) {}
 
     std::string path() const override { return path_; }
     Wants wants() const override { return {true, false}; }
@@ -56,6 +58,7 @@ private:
 
     std::string path_;
     GifWriter writer_;
+    OutputPictures scaler_;
     std::optional<GifTimeline> timeline_;
     pc::Picture shown_;              // on the screen since the last change
     uint32_t frame_ends_shown_ = 0;  // of shown_, counted while per_frame_end

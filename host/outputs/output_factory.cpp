@@ -25,11 +25,11 @@ OutputList make_outputs(const Options& o) {
     if (writing && !o.quiet && ::isatty(STDERR_FILENO)) list.add(std::make_unique<ProgressLine>());
     if (!o.trace_path.empty()) list.add(std::make_unique<TraceFile>(o.trace_path));
     if (!o.snapshot_path.empty())
-        list.add(std::make_unique<SnapshotOutput>(o.snapshot_path, SnapshotOutput::last_frame_end));
+        list.add(std::make_unique<SnapshotOutput>(o.snapshot_path, SnapshotOutput::last_frame_end, o.output_shape));
     if (!o.snapshot_exit_path.empty())
-        list.add(std::make_unique<SnapshotOutput>(o.snapshot_exit_path, SnapshotOutput::at_exit));
-    if (!o.record_path.empty()) list.add(std::make_unique<GifRecorder>(o.record_path, o.gif_loop));
-    if (!o.frames_dir.empty()) list.add(std::make_unique<FramePicturesOutput>(o.frames_dir));
+        list.add(std::make_unique<SnapshotOutput>(o.snapshot_exit_path, SnapshotOutput::at_exit, o.output_shape));
+    if (!o.record_path.empty()) list.add(std::make_unique<GifRecorder>(o.record_path, o.gif_loop, o.output_shape));
+    if (!o.frames_dir.empty()) list.add(std::make_unique<FramePicturesOutput>(o.frames_dir, o.output_shape));
     if (!o.hash_path.empty()) list.add(std::make_unique<FrameHashOutput>(o.hash_path, o.hash_indices, o.program_args));
     return list;
 }
