@@ -134,6 +134,8 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
     add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
     add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--timeline", o.timeline_path, "FILE",
+              "--frames: ffmpeg's concat list of the PNGs with each one's duration (FILE.ffconcat)");
     add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");
     add_value(app, "--console", v.console, "ansi|plain", "DOS standard output on a terminal: ansi (default) or plain")
         ->check(CLI::IsMember({"ansi", "plain"}));
@@ -297,6 +299,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                 throw CLI::ValidationError(shape->get_name(),
                                            "goes with --record, --frames, --snapshot or --snapshot-exit");
         }
+        if (!o.timeline_path.empty() && o.frames_dir.empty())
+            throw CLI::ValidationError("--timeline", "goes with --frames=DIR");
         if (o.hash_indices && o.hash_path.empty())
             throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {

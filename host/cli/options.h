@@ -38,6 +38,7 @@ struct Options {
     std::string snapshot_path;       // picture at the last frame end (or at exit)
     std::string snapshot_exit_path;  // picture at exit
     std::string frames_dir;          // one picture per frame end
+    std::string timeline_path;       // --timeline: ffmpeg's concat list of the frames
     bool quiet = false;
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;
