@@ -225,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Frames that wait 0 ticks: 2 cs for each frame end's picture.
         PaceCase{"no_time_passes", {{0, 50}, {0, 50}, {1, 50}, {2, 50}}, 50, {0, 1, 2}, {4, 2, 2}, true},
         PaceCase{"a_still_in_no_time", {{0, 50}}, 50, {0}, {2}, true},
+        // An animation that never drew: the black it showed, for its time.
+        PaceCase{"never_drew", {{2, 0, false}, {2, 3 * tick, false}}, 6 * tick, {2}, {33}, false},
         PaceCase{"a_still_for_its_time", {{0, 50}, {0, 50 + tick}}, 50 + 2 * tick, {0}, {11}, false},
         // Once the frames passed time a brief picture is not seen: its
         // time goes to the next.

@@ -24,8 +24,15 @@ void GifRecorder::frame_end(const FrameEnd& frame) {
         // The time runs from the first frame end, so that the delays round
         // as they would with the pictures before the animation drew; those
         // show the mode set's black, which is not the animation's.
-        if (!timeline_) timeline_.emplace(frame.pit);
-        if (!frame.drawn) return;
+        if (!timeline_) {
+            timeline_.emplace(frame.pit);
+            shown_ = picture;
+            frame_ends_shown_ = 0;
+        }
+        if (!frame.drawn) {
+            ++frame_ends_shown_;
+            return;
+        }
         timeline_->delay_until(frame.pit);
         recording_ = true;
         shown_ = picture;
@@ -42,7 +49,10 @@ void GifRecorder::frame_end(const FrameEnd& frame) {
 }
 
 void GifRecorder::playback_end(uint64_t pit) {
-    if (ended_ || !recording_) return;
+    if (ended_ || !timeline_) return;
+    // An animation that never drew is the black it showed, as ffmpeg
+    // converts it, rather than no GIF at all.
+    recording_ = true;
     close_picture(pit);
     ended_ = true;
 }

@@ -1,6 +1,6 @@
 // --record=FILE.gif: the playback as the user saw it, from the first frame
-// end whose picture the animation drew to the end of the last frame's
-// wait. Each picture that differs from the one before becomes a frame,
+// end whose picture the animation drew (the first frame end, when it never
+// drew) to the end of the last frame's wait. Each picture that differs from the one before becomes a frame,
 // shown for as long as it stood on the screen in PC time (virtual PC time
 // under the virtual clock).
 //
@@ -42,7 +42,7 @@ public:
     // A frame end, its picture on the screen.
     void frame_end(const FrameEnd& frame) override;
     // Playback is over at `pit`: the last picture ends here. Before the
-    // first recorded frame end nothing has started and this is no end.
+    // first frame end nothing has started and this is no end.
     void playback_end(uint64_t pit) override;
 
     // Completes the file; false when it could not be written or nothing

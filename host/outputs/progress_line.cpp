@@ -4,13 +4,23 @@
 
 namespace host {
 
-void ProgressLine::update(uint32_t frames) {
-    if (!enabled_) return;
+std::string progress_text(uint32_t number, const ProgressTotals& totals) {
+    if (totals.frames_per_pass == 0) return "frame " + std::to_string(number);
+    const uint32_t pass = (number - 1) / totals.frames_per_pass + 1;
+    const uint32_t in_pass = (number - 1) % totals.frames_per_pass + 1;
+    std::string text = "frame " + std::to_string(in_pass) + " of " + std::to_string(totals.frames_per_pass) +
+                       ", pass " + std::to_string(pass);
+    if (totals.passes > 0) text += " of " + std::to_string(totals.passes);
+    return text;
+}
+
+void ProgressLine::update(uint32_t number) {
+    if (!enabled_ || number == 0) return;
     auto now = std::chrono::steady_clock::now();
     if (shown_ && now - last_ < std::chrono::milliseconds(200)) return;
     last_ = now;
     shown_ = true;
-    std::fprintf(stderr, "\rflicplay: %u frame%s\x1b[K", frames, frames == 1 ? "" : "s");
+    std::fprintf(stderr, "\rflicplay: %s\x1b[K", progress_text(number, totals_).c_str());
     std::fflush(stderr);
 }
 

@@ -1,16 +1,30 @@
-// "flicplay: 123 frames" on stderr while outputs are being written, kept on
-// one line of a terminal and cleared at the end. A run shown in a window or
-// the terminal has no progress line: the user sees the run itself.
+// "flicplay: frame 120 of 384, pass 1 of 3" on stderr while outputs are
+// being written, kept on one line of a terminal and cleared at the end.
+// The frames of a pass come from a look at the file before the run, the
+// passes from COUNT; what is not known is left out ("frame 120, pass 2"
+// for COUNT 0, "frame 120" for a file the look could not walk). A run
+// shown in a window or the terminal has no progress line: the user sees
+// the run itself.
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include "host/outputs/output.h"
 
 namespace host {
 
+// What the line counts against.
+struct ProgressTotals {
+    uint32_t frames_per_pass = 0;  // 0: not known
+    uint16_t passes = 0;           // 0: until Esc
+};
+
+// The line's text for frame end `number` of the run.
+std::string progress_text(uint32_t number, const ProgressTotals& totals);
+
 class ProgressLine final : public Output {
 public:
-    ProgressLine() = default;
+    explicit ProgressLine(ProgressTotals totals = {}) : totals_(totals) {}
     ~ProgressLine() override { clear(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -27,9 +41,10 @@ public:
     void discard() override { clear(); }
 
 private:
-    void update(uint32_t frames);  // at most a few times a second
+    void update(uint32_t number);  // at most a few times a second
     void clear();
 
+    ProgressTotals totals_;
     bool enabled_ = false;
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_{};
