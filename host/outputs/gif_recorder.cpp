@@ -39,6 +39,16 @@ void GifRecorder::frame_end(const FrameEnd& frame) {
         frame_ends_shown_ = 1;
         return;
     }
+    if (resuming_) {
+        // A later file of a batch: the gap since the last one's close is
+        // left out, and so is its mode set's black before it drew.
+        timeline_->skip_to(frame.pit);
+        if (!frame.drawn) return;
+        resuming_ = false;
+        shown_ = picture;  // the last file's closing picture is already timed
+        frame_ends_shown_ = 1;
+        return;
+    }
     if (picture == shown_) {
         ++frame_ends_shown_;
         return;
@@ -49,12 +59,23 @@ void GifRecorder::frame_end(const FrameEnd& frame) {
 }
 
 void GifRecorder::playback_end(uint64_t pit) {
-    if (ended_ || !timeline_) return;
+    // A later file's marker close comes before its first frame end.
+    if (ended_ || !timeline_ || resuming_) return;
     // An animation that never drew is the black it showed, as ffmpeg
     // converts it, rather than no GIF at all.
     recording_ = true;
     close_picture(pit);
     ended_ = true;
+}
+
+void GifRecorder::file_start(const FileStart& file) {
+    if (file.index == 0 || !timeline_) return;
+    // A file that played no frame left the recording open: its close is
+    // then no end either, and the gap is skipped all the same.
+    if (ended_) {
+        ended_ = false;
+        resuming_ = true;
+    }
 }
 
 bool GifRecorder::finish(std::string& failure) {

@@ -23,13 +23,13 @@ namespace {
 
 // The frame ends of a pass as a look at the file finds them (every pass
 // has as many), and the passes COUNT asks for.
-ProgressTotals progress_totals(const Options& o) {
+ProgressTotals progress_totals(const std::vector<std::string>& program_args) {
     ProgressTotals totals;
-    if (o.program_args.empty()) return totals;
-    totals.passes = passes_asked(o.program_args);
+    if (program_args.empty()) return totals;
+    totals.passes = passes_asked(program_args);
     // The file the program will open, found as the virtual DOS finds it.
     const PosixFiles files;
-    const pc::HostPath found = pc::resolve_dos_path(files, o.program_args[0].c_str());
+    const pc::HostPath found = pc::resolve_dos_path(files, program_args[0].c_str());
     if (found.error) return totals;
     PosixFiles reader;
     std::string error;
@@ -47,7 +47,7 @@ OutputList make_outputs(const Options& o) {
     // writes an output, and only for a user watching stderr.
     const bool writing = !o.trace_path.empty() || !o.frames_dir.empty() || !o.snapshot_path.empty() ||
                          !o.snapshot_exit_path.empty() || !o.record_path.empty() || !o.hash_path.empty();
-    if (writing && !o.quiet && ::isatty(STDERR_FILENO)) list.add(std::make_unique<ProgressLine>(progress_totals(o)));
+    if (writing && !o.quiet && ::isatty(STDERR_FILENO)) list.add(std::make_unique<ProgressLine>(progress_totals));
     if (!o.trace_path.empty()) list.add(std::make_unique<TraceFile>(o.trace_path));
     if (!o.snapshot_path.empty())
         list.add(std::make_unique<SnapshotOutput>(o.snapshot_path, SnapshotOutput::last_frame_end, o.output_shape));

@@ -14,13 +14,21 @@ std::string progress_text(uint32_t number, const ProgressTotals& totals) {
     return text;
 }
 
+void ProgressLine::file_start(const FileStart& file) {
+    file_ = file.index;
+    files_ = file.count;
+    totals_ = totals_of_ && file.program_args ? totals_of_(*file.program_args) : ProgressTotals{};
+}
+
 void ProgressLine::update(uint32_t number) {
     if (!enabled_ || number == 0) return;
     auto now = std::chrono::steady_clock::now();
     if (shown_ && now - last_ < std::chrono::milliseconds(200)) return;
     last_ = now;
     shown_ = true;
-    std::fprintf(stderr, "\rflicplay: %s\x1b[K", progress_text(number, totals_).c_str());
+    std::string text = progress_text(number, totals_);
+    if (files_ > 1) text += ", file " + std::to_string(file_ + 1) + " of " + std::to_string(files_);
+    std::fprintf(stderr, "\rflicplay: %s\x1b[K", text.c_str());
     std::fflush(stderr);
 }
 
