@@ -180,10 +180,11 @@ TEST_P(ReusedFramesFolder, NamesThePicturesBeyondThisRunsLast) {
         fixture::run_binary(dir.path(), "--display=none --clock=virtual --frames=frames A.FLC 1");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string hint = GetParam().hint;
-    if (hint.empty())
+    if (hint.empty()) {
         EXPECT_EQ(run.err.find("earlier run"), std::string::npos) << run.err;
-    else
+    } else {
         EXPECT_NE(run.err.find("flicplay: " + hint + "\n"), std::string::npos) << run.err;
+    }
     const fixture::BinaryRun quiet =
         fixture::run_binary(dir.path(), "--display=none --clock=virtual --quiet --frames=frames A.FLC 1");
     EXPECT_EQ(quiet.err, "");

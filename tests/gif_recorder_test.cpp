@@ -379,11 +379,14 @@ TEST_P(RealSampleGif, ConvertsLoopsAndIsNoLargerThanFfmpegs) {
     ASSERT_FALSE(gif.frames.empty());
     const bool per_frame_end = run.err.find("each frame end's picture for 2 cs") != std::string::npos;
     for (const ReadFrame& f : gif.frames) {
-        if (per_frame_end) EXPECT_EQ(f.delay_cs % 2, 0u);
+        if (per_frame_end) {
+            EXPECT_EQ(f.delay_cs % 2, 0u);
+        }
         EXPECT_GE(f.delay_cs, 2u);
     }
-    if (auto theirs = ffmpeg_gif_size(GetParam(), dir.file("ffmpeg.gif")))
+    if (auto theirs = ffmpeg_gif_size(GetParam(), dir.file("ffmpeg.gif"))) {
         EXPECT_LE(fs::file_size(dir.file("out.gif")), *theirs);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, RealSampleGif, testing::ValuesIn(fixture::sample_files_under("real")),

@@ -63,7 +63,9 @@ TEST_P(OutputShapeTest, EveryRowAndColumnInOrderInTheOutputsSize) {
     ASSERT_EQ(r.width, c.out_width);
     ASSERT_EQ(r.height, c.out_height);
     EXPECT_EQ(r.palette, rows.palette);
-    if (c.shape.unchanged()) EXPECT_EQ(&r, &rows);  // no copy
+    if (c.shape.unchanged()) {
+        EXPECT_EQ(&r, &rows);  // no copy
+    }
 
     // A row (column) is repeated at most `scale` times as often as the
     // stretch to 4:3, rounded up.
