@@ -31,6 +31,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -193,12 +194,12 @@ def check_completion(prefix, args):
 
 # ---- desktop, mime ----
 
-def desktop_exec(entry):
+def desktop_key(entry, key):
     with open(entry, encoding="utf-8") as f:
         for line in f:
-            if line.startswith("Exec="):
-                return line[len("Exec="):].split()
-    raise Failure("the entry has no Exec line")
+            if line.startswith(key + "="):
+                return line[len(key) + 1:].strip()
+    raise Failure(f"the entry has no {key} line")
 
 
 def check_desktop(prefix, args):
@@ -207,7 +208,16 @@ def check_desktop(prefix, args):
     done = run(["desktop-file-validate", entry])
     if done.returncode != 0 or done.stdout.strip() or done.stderr.strip():
         raise Failure("desktop-file-validate:\n" + done.stdout + done.stderr)
-    command = desktop_exec(entry)
+    # The icon and the program it names are the ones installed beside it.
+    icon = os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps", desktop_key(entry, "Icon") + ".svg")
+    try:
+        if not xml.etree.ElementTree.parse(icon).getroot().tag.endswith("svg"):
+            raise Failure(f"{icon} is not an SVG picture")
+    except (OSError, xml.etree.ElementTree.ParseError) as e:
+        raise Failure(f"the entry's icon: {e}")
+    if not os.access(os.path.join(prefix, "bin", desktop_key(entry, "TryExec")), os.X_OK):
+        raise Failure("the entry's TryExec is not the installed program")
+    command = desktop_key(entry, "Exec").split()
     for wanted in ("--display=window", "--marker=FLICK", "%F"):
         if wanted not in command:
             raise Failure(f"the entry's command line lacks {wanted}: {command}")
