@@ -112,7 +112,9 @@ TEST_P(MessageBoxOnXvfb, ShowsAMistakeAndOnlyAMistake) {
     ASSERT_TRUE(child.wait(end_limit)) << (c.box ? "Return did not close the box" : "still running: a box?");
     EXPECT_EQ(child.exit_status(), c.exit_status) << child.err();
     EXPECT_NE(child.err().find(c.said), std::string::npos) << child.err();
-    if (!c.box) EXPECT_FALSE(client_->wait_for_window(box_title, 0ms)) << "a box stayed on screen";
+    if (!c.box) {
+        EXPECT_FALSE(client_->wait_for_window(box_title, 0ms)) << "a box stayed on screen";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, MessageBoxOnXvfb, testing::ValuesIn(box_cases),
