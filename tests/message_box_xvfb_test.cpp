@@ -54,6 +54,13 @@ const BoxCase box_cases[] = {
      true,
      2,
      "demo.flc"},
+    // The desktop entry's batch: one file of several does not open.
+    {"batch_with_a_missing_file",
+     {"--message-box", "--display=none", "--clock=virtual", "--marker=FLICK", "--each=1", "demo.flc", "gone.fli"},
+     false,
+     true,
+     0,
+     "cannot open gone.fli"},
     {"played", {"--message-box", "--display=none", "--clock=virtual", "demo.flc", "1"}, true, false, 0, ""},
     {"mistake_without_the_option",
      {"--display=none", "--marker=FLICK", "gone.fli"},
