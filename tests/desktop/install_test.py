@@ -5,7 +5,7 @@
 
 Each check installs the build into a scratch root of its own
 (DESTDIR=..., prefix /usr) and looks at what landed there:
-  files       exactly the files of tests/install_files.txt, the program
+  files       exactly the files of tests/desktop/install_files.txt, the program
               executable and nothing else so
   version     the installed flicplay --version names the build's version
   man         `MANWIDTH=80 man --warnings -l` renders the page without a
@@ -35,7 +35,7 @@ import xml.etree.ElementTree
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import make_help_pages  # noqa: E402
 
 SKIP = 77
@@ -80,7 +80,7 @@ def check_files(prefix, args):
     with open(os.path.join(HERE, "install_files.txt"), encoding="utf-8") as f:
         expected = [line.strip() for line in f if line.strip() and not line.startswith("#")]
     if sorted(found) != sorted(expected):
-        raise Failure("installed files differ from tests/install_files.txt:\n"
+        raise Failure("installed files differ from tests/desktop/install_files.txt:\n"
                       f"  missing: {sorted(set(expected) - set(found))}\n"
                       f"  extra:   {sorted(set(found) - set(expected))}")
     for name in found:
