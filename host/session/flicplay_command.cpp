@@ -256,6 +256,7 @@ int run(const Options& o) {
     for (const std::string& failure : failures) say(failure);
 
     if (!o.quiet) {
+        for (const std::string& hint : outputs.hints()) say(hint);
         for (const std::string& hint : run_hints) say(hint);
         said.nothing_played = said.nothing_played || !run_hints.empty();
         if (session.batch_frame_ends() > 0) {
