@@ -363,6 +363,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
         apply_clock_rate();
     }
     hint_.observe(service);
+    display_writes_.before_service(m, service);
     if (service == pc::Service::dos_seek) {
         ++rewinds_;
         passes_.rewound(hint_.frame_ends());
@@ -468,6 +469,7 @@ void SessionHost::frame_end(pc::Machine& m) {
         frame.pit = pc::pc_time_pit(m);
         frame.number = batch_frame_ends();
         frame.in_file = hint_.frame_ends();
+        frame.drawn = display_writes_.drawn();
         outputs_->frame_end(frame);
         if (end_after_range_ && outputs_->past_range()) throw OutputsComplete{};
     }
