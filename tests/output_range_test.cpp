@@ -180,8 +180,15 @@ TEST_P(OutputRange, EveryOutputIsTheSliceOfTheWholeRunsOutput) {
     const uint64_t end_pit = last < total ? full.pits[last] : full.end_pit;
     const uint64_t end_cs = host::pit_to_centiseconds(end_pit - full.pits[0]);
     ASSERT_EQ(slice_cs.size(), end_cs - begin_cs);
+    // The whole GIF begins at the first picture the program drew, which
+    // may come some frame ends in (before it the screen is the mode set's
+    // black); it ends with the playback.
+    const uint64_t whole_end_cs = host::pit_to_centiseconds(full.end_pit - full.pits[0]);
+    ASSERT_GE(whole_end_cs, whole_cs.size());
+    const uint64_t whole_begin_cs = whole_end_cs - whole_cs.size();
+    ASSERT_GE(begin_cs, whole_begin_cs);
     for (size_t u = 0; u < slice_cs.size(); ++u) {
-        ASSERT_TRUE(slice.frames[slice_cs[u]].screen == whole.frames[whole_cs[begin_cs + u]].screen)
+        ASSERT_TRUE(slice.frames[slice_cs[u]].screen == whole.frames[whole_cs[begin_cs - whole_begin_cs + u]].screen)
             << "centisecond " << u << " of the stretch";
     }
     if (c.stop_after && last < total) {

@@ -153,6 +153,9 @@ std::function<std::string()> animation_unchanged_check(const Options& o) {
 // The frame count in the animation's header (FLI or FLC), which is what a
 // pass's frame ends come to; none when it cannot be read.
 std::optional<uint32_t> header_frames(const std::string& path) {
+    // Only a regular file: opening a pipe would wait for its writer.
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     unsigned char header[8] = {};
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
