@@ -145,6 +145,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     v.marker_option = add_value(app, "--marker", v.marker, "WORD",
                                 "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
                                 "current directory's, which then needs not be there");
+    add_value(app, "--terminal-colors", o.terminal_colors, "24bit|256|16",
+              "terminal: the colours it shows (default: as COLORTERM and its terminfo entry say)")
+        ->check(CLI::IsMember({"24bit", "256", "16"}));
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
     app.add_flag("--info", o.info,
