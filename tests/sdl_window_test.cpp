@@ -250,7 +250,8 @@ struct OffscreenWindow : testing::Test {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        window = host::SdlWindow::open(options);
+        std::string problem;
+        window = host::SdlWindow::open(options, problem);
     }
 };
 

@@ -15,6 +15,7 @@ enum class Control : uint8_t {
     faster,          // + or =
     normal_speed,    // 0 or 1
     overlay_toggle,  // o
+    save_picture,    // s: the shown picture to a numbered PNG
 };
 
 // The control a typed key (BIOS word: scan code high, ASCII low) stands

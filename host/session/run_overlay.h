@@ -16,6 +16,9 @@ struct OverlayFacts {
     bool paused = false;
 };
 
+// "x2", "x1", "x1/2": a speed as the overlay and the title show it.
+std::string speed_text(double speed);
+
 // E.g. "F 120 R 2 T 364 x2 PAUSED".
 std::string overlay_text(const OverlayFacts& facts);
 

@@ -12,6 +12,7 @@
 #include "host/session/key_feeder.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_hint.h"
+#include "host/session/run_title.h"
 #include "host/session/stop_requests.h"
 #include "pc/host_link.h"
 #include "pc/picture.h"
@@ -45,6 +46,10 @@ public:
 
     const ControlState& controls() const { return controls_; }
 
+    // What the display's title names: the file, the frames its header
+    // announces and its place in a batch (the rest the session follows).
+    void name_the_run(const RunState& names);
+
     const RunHint& hint() const { return hint_; }
     uint32_t frame_ends() const { return hint_.frame_ends(); }
     bool exit_seen() const { return exit_seen_; }
@@ -60,6 +65,8 @@ private:
     void apply_clock_rate();
     void hold(pc::Machine& m);
     void decorate(pc::Picture& picture) const;
+    std::string overlay_line() const;
+    void describe_run();
     void hear_of_tick_reads(pc::Machine& m);
     void watch_still_clock(const pc::Machine& m);
 
@@ -89,6 +96,8 @@ private:
     pc::Machine* machine_ = nullptr;  // the running PC, once it called
     bool rate_set_ = false;
     uint32_t rewinds_ = 0;
+    uint32_t frame_ends_at_rewind_ = 0;  // where the pass now playing began
+    RunState run_state_;
     pc::Picture shown_;  // the display's copy, with the overlay
 };
 
