@@ -1,0 +1,99 @@
+// Which display a run gets when the display server named does not answer:
+// --display=window refuses at once (status 2, saying so) instead of
+// opening an invisible window on SDL's offscreen driver; --display=auto
+// plays in the terminal or headless and says why. ctest's timeout for this
+// file is far above the fraction of a second these take: a run that waited
+// for a display server to time out would fail it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "tools/demo_animation.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A display number no X server has here: no socket, no lock file.
+std::string dead_display() {
+    for (int n = 97; n < 200; ++n) {
+        const std::string number = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+            !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+            return ":" + number;
+    }
+    return ":199";
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool dead_display;  // DISPLAY names a server that is not there; else no DISPLAY
+    bool terminal;      // standard output a terminal
+    int status;
+    const char* said;  // on stderr; empty: nothing at all
+    bool picture_on_terminal = false;
+};
+
+class DisplayChoice : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(DisplayChoice, NeverAnInvisibleWindow) {
+    const ChoiceCase& c = GetParam();
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
+    dir.write("demo.flc", flicw::make_demo_flc());
+    fixture::ChildSetup setup;
+    setup.dir = dir.path();
+    setup.args = c.args;
+    setup.args.insert(setup.args.end(), {"--clock=virtual", "--keys=esc@5p", "demo.flc", "0"});
+    setup.env = {{"DISPLAY", c.dead_display ? std::optional<std::string>(dead_display()) : std::nullopt},
+                 {"WAYLAND_DISPLAY", std::nullopt},
+                 {"SDL_VIDEODRIVER", std::nullopt},
+                 {"TERM", "xterm-256color"}};
+    setup.terminal = c.terminal;
+    fixture::Child child(setup);
+    ASSERT_TRUE(child.wait(20s)) << "still running";
+    EXPECT_EQ(child.exit_status(), c.status) << child.err();
+    if (*c.said)
+        EXPECT_NE(child.err().find(c.said), std::string::npos) << child.err();
+    else
+        EXPECT_EQ(child.err(), "");
+    if (c.terminal) {
+        const bool picture = child.terminal_output().find("\xE2\x96\x80") != std::string::npos;
+        EXPECT_EQ(picture, c.picture_on_terminal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DisplayChoice,
+    testing::Values(
+        ChoiceCase{"window_dead_display",
+                   {"--display=window"},
+                   true,
+                   false,
+                   2,
+                   "cannot open a window: the display server (DISPLAY=:"},
+        ChoiceCase{"window_dead_display_quiet", {"--display=window", "--quiet"}, true, false, 2, "does not answer"},
+        ChoiceCase{"window_no_display", {"--display=window"}, false, false, 2, "no display server"},
+        ChoiceCase{"auto_dead_display_headless",
+                   {"--display=auto"},
+                   true,
+                   false,
+                   0,
+                   "no window: the display server (DISPLAY=:"},
+        ChoiceCase{"auto_dead_display_terminal",
+                   {"--display=auto"},
+                   true,
+                   true,
+                   0,
+                   "does not answer; playing in the terminal",
+                   true},
+        ChoiceCase{"auto_dead_display_quiet", {"--display=auto", "--quiet"}, true, false, 0, ""},
+        // No display server named: headless as ever, no word about windows.
+        ChoiceCase{"auto_no_display", {"--display=auto", "--quiet"}, false, false, 0, ""}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
