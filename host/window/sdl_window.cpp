@@ -167,7 +167,10 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
         sink.quit_requested();
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) toggle_fullscreen();
+        // SDL counts on past two while the clicks come quickly: every
+        // second one completes a double click.
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 2 && event.button.clicks % 2 == 0)
+            toggle_fullscreen();
         break;
     case SDL_KEYDOWN:
         if (is_fullscreen_toggle(event.key.keysym)) {
