@@ -295,6 +295,9 @@ class FullScreenOnXvfb : public WindowOnXvfb, public testing::WithParamInterface
 
 TEST_P(FullScreenOnXvfb, TogglesAndHidesTheCursor) {
     auto child = start({"--scale=2", "demo.flc", "0"});
+    // Where it stays: a click must land in it.
+    EXPECT_TRUE(eventually([&] { return screen().width == 640 && screen().height == 480; }));
+    pause_for(300ms);
     EXPECT_TRUE(eventually([&] { return client_->cursor_shown_over_window(); })) << "a window shows the cursor";
     GetParam().toggle(*client_);
     EXPECT_TRUE(eventually([&] { return !client_->cursor_shown_over_window(); })) << "full screen: no cursor";
