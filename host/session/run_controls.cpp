@@ -21,6 +21,10 @@ std::optional<Control> control_for_key(uint16_t bios_key) {
     case 'O': return Control::overlay_toggle;
     case 's':
     case 'S': return Control::save_picture;
+    case 'q':
+    case 'Q': return Control::quit;
+    case '<': return Control::previous_file;
+    case '>': return Control::next_file;
     default: return std::nullopt;
     }
 }
@@ -41,6 +45,12 @@ void ControlState::apply(Control control) {
     case Control::normal_speed: speed = 1; break;
     case Control::overlay_toggle: overlay = !overlay; break;
     case Control::save_picture: break;  // the session's to do; no state
+    case Control::quit:
+    case Control::previous_file:
+    case Control::next_file:
+        // The program must run on to read the Esc that ends it.
+        paused = step_pending = false;
+        break;
     }
 }
 

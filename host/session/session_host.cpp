@@ -26,13 +26,13 @@ SessionHost::SessionHost(const Options& options, Display* display, OutputList* o
 void SessionHost::name_the_run(const RunState& names) {
     run_state_.file = names.file;
     run_state_.file_frames = names.file_frames;
-    run_state_.batch_position = names.batch_position;
-    run_state_.batch_size = names.batch_size;
     describe_run();
 }
 
 void SessionHost::describe_run() {
     if (!display_) return;
+    run_state_.batch_position = uint32_t(position_.index + 1);
+    run_state_.batch_size = uint32_t(position_.count);
     run_state_.frame = hint_.frame_ends() - frame_ends_at_rewind_;
     run_state_.pass = rewinds_ + 1;
     run_state_.paused = controls_.paused;
@@ -66,8 +66,21 @@ void SessionHost::quit_requested() {
     }
 }
 
+void SessionHost::start_file(BatchPosition position) {
+    frame_ends_before_file_ += hint_.frame_ends();
+    hint_ = RunHint{};
+    position_ = position;
+    exit_seen_ = false;
+    rewinds_ = 0;
+    frame_ends_at_rewind_ = 0;
+    esc_for_file_typed_ = false;
+    file_moves_asked_ = false;
+    file_moves_ = 0;
+}
+
 void SessionHost::control(Control c) {
-    if (c == Control::save_picture) {
+    switch (c) {
+    case Control::save_picture:
         // The PC's picture of the moment, as --snapshot takes it: no overlay.
         if (display_ && machine_) {
             pc::Picture shown;
@@ -75,10 +88,29 @@ void SessionHost::control(Control c) {
             display_->save_picture(shown);
         }
         return;
+    case Control::quit:
+        quit_control_ = true;
+        end_file_for_user();
+        break;
+    case Control::previous_file:
+    case Control::next_file:
+        file_moves_asked_ = true;
+        file_moves_ += c == Control::next_file ? 1 : -1;
+        end_file_for_user();
+        break;
+    default: break;
     }
     controls_.apply(c);
     apply_clock_rate();
     describe_run();
+}
+
+void SessionHost::end_file_for_user() {
+    // The program's own way to end: Esc, read at its next look at the
+    // keyboard. One is enough however often the user asks.
+    if (esc_for_file_typed_) return;
+    esc_for_file_typed_ = true;
+    typed_.push_back(pc::keys::esc);
 }
 
 void SessionHost::apply_clock_rate() {
@@ -93,6 +125,8 @@ std::string SessionHost::overlay_line() const {
     facts.ticks = pc::pc_time_pit(*machine_) / pc::pit_per_tick;
     facts.speed = controls_.speed;
     facts.paused = controls_.paused;
+    facts.file = position_.index;
+    facts.files = position_.count;
     return overlay_text(facts);
 }
 
@@ -158,7 +192,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
     if (service == pc::Service::keyboard_check) {
         if (display_) display_->pump_input(*this);
         take_input(m);
-        keys_.on_poll(m, hint_.frame_ends());
+        keys_.on_poll(m, batch_frame_ends());
         if (watch_still_clock_) watch_still_clock(m);
         frame_end(m);
     } else {
