@@ -3,11 +3,14 @@
 // opening an invisible window on SDL's offscreen driver; --display=auto
 // plays in the terminal or headless and says why. ctest's timeout for this
 // file is far above the fraction of a second these take: a run that waited
-// for a display server to time out would fail it.
+// for a display server to time out would fail it. And key s in the
+// terminal of a folder that cannot take the picture: it says why, on the
+// terminal's last row, and the run goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -95,5 +98,39 @@ INSTANTIATE_TEST_SUITE_P(
         // No display server named: headless as ever, no word about windows.
         ChoiceCase{"auto_no_display", {"--display=auto", "--quiet"}, false, false, 0, ""}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+// Paused, s in a read-only folder: the terminal's status row says why no
+// picture was saved, the folder stays empty, and Esc (while still paused)
+// ends the run as ever.
+TEST(SavePicture, ReadOnlyFolderSaysWhyInTheTerminal) {
+    if (!fixture::running_as_root()) GTEST_SKIP() << "a read-only bind mount needs root";
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
+    dir.write("demo.flc", flicw::make_demo_flc());
+    fixture::ChildSetup setup;
+    setup.dir = dir.path();
+    setup.args = {"--display=terminal", "--quiet", "demo.flc", "0"};
+    setup.env = {{"TERM", "xterm-256color"}};
+    setup.terminal = true;
+    setup.read_only_folder = dir.path();
+    fixture::Child child(setup);
+    auto shows = [&](const std::string& text) {
+        for (int i = 0; i < 400; ++i) {
+            if (child.terminal_output().find(text) != std::string::npos) return true;
+            if (child.ended()) return false;
+            std::this_thread::sleep_for(25ms);
+        }
+        return false;
+    };
+    if (!shows("\xE2\x96\x80") && child.wait(1s) && child.setup_failed()) GTEST_SKIP() << "no read-only mount here";
+    child.type_on_terminal("p");
+    child.type_on_terminal("s");
+    EXPECT_TRUE(shows("cannot save flicplay-00001.png: the file system is read-only"))
+        << child.terminal_output().size();
+    child.type_on_terminal("\x1b");
+    ASSERT_TRUE(child.wait(20s)) << "Esc while paused did not end the run";
+    EXPECT_EQ(child.exit_status(), 0) << child.err();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("flicplay-00001.png")));
+}
 
 }  // namespace
