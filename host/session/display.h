@@ -8,6 +8,7 @@
 #include <string>
 #include "host/cli/options.h"
 #include "host/platform/stdout_console.h"
+#include "host/session/run_title.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 
@@ -68,7 +69,7 @@ public:
     virtual void save_picture(const pc::Picture& picture) { (void)picture; }
 
     // What the run is at, for a display that names it (the window's title).
-    virtual void describe(const struct RunState& state) { (void)state; }
+    virtual void describe(const RunState& state) { (void)state; }
 
 protected:
     void decorate(pc::Picture& picture) const {
