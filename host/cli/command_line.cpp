@@ -170,6 +170,10 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
         ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
+    app.add_flag("--message-box", o.message_box,
+                 "show a mistake in a message box too, as there may be no terminal to read it on (the desktop "
+                 "entry's)")
+        ->disable_flag_override();
     app.add_flag("-h,--help", v.help, "show this help and exit")->disable_flag_override();
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }

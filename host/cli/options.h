@@ -38,6 +38,9 @@ struct Options {
     std::string snapshot_exit_path;  // picture at exit
     std::string frames_dir;          // one picture per frame end
     bool quiet = false;
+    // --message-box: a mistake is shown in a message box as well (the
+    // desktop entry's, for a run without a terminal).
+    bool message_box = false;
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;
     std::string record_path;      // GIF of the playback (--record)

@@ -14,11 +14,24 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace fixture {
 
 namespace {
+
+// The window's title (WM_NAME) as its bytes, Latin-1 (STRING) or UTF-8
+// (UTF8_STRING): XFetchName reads only the first, and a window may set the
+// second (SDL's message box does).
+std::string window_title(Display* display, Window window) {
+    XTextProperty property;
+    if (!XGetWMName(display, window, &property) || !property.value) return "";
+    std::string title;
+    if (property.format == 8) title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+    XFree(property.value);
+    return title;
+}
 
 // Xvfb reports the display number it chose on this descriptor.
 constexpr int display_fd = 3;
@@ -92,13 +105,11 @@ bool XClient::wait_for_window(const std::string& title, std::chrono::millisecond
         unsigned count = 0;
         if (XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count)) {
             for (unsigned i = 0; i < count && window_ == 0; ++i) {
-                char* name = nullptr;
                 XWindowAttributes attributes;
-                if (XFetchName(display_, children[i], &name) && name && std::string(name).rfind(title, 0) == 0 &&
+                if (window_title(display_, children[i]).rfind(title, 0) == 0 &&
                     XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
                     window_ = children[i];
                 }
-                if (name) XFree(name);
             }
             if (children) XFree(children);
         }
@@ -126,11 +137,7 @@ void XClient::type(unsigned long keysym) {
 
 std::string XClient::title() {
     if (!display_ || !window_) return {};
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display_, window_, &name) && name) title = name;
-    if (name) XFree(name);
-    return title;
+    return window_title(display_, window_);
 }
 
 void XClient::point_at_window() {
