@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -20,12 +22,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A display number no X server has here: no socket, no lock file.
+// A display number no X server has here: no socket file, no lock file, no
+// abstract socket (which a server in another mount namespace has too).
 std::string dead_display() {
+    std::ifstream unix_sockets("/proc/net/unix");
+    const std::string sockets{std::istreambuf_iterator<char>(unix_sockets), {}};
     for (int n = 97; n < 200; ++n) {
-        const std::string number = std::to_string(n);
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
-            !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+        const std::string number = std::to_string(n), socket = "/tmp/.X11-unix/X" + number;
+        if (!std::filesystem::exists(socket) && !std::filesystem::exists("/tmp/.X" + number + "-lock") &&
+            sockets.find("@" + socket + "\n") == std::string::npos)
             return ":" + number;
     }
     return ":199";

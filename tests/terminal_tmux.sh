@@ -39,7 +39,7 @@ trap 'exit 1' INT TERM HUP
 failed=0
 check() {   # check NAME COMMAND...: ok when COMMAND succeeds
   local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; fi
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; return 1; fi
 }
 note() { echo "     $*"; }
 
@@ -163,9 +163,15 @@ key Escape
 check "Esc while paused ends the run with status 0" ended_with_0 keys
 
 # --- a DISPLAY that does not answer: auto plays in the terminal ------------
-echo 'DISPLAY=:97; export DISPLAY; unset WAYLAND_DISPLAY SDL_VIDEODRIVER' >"$work/dead.env"
+# A display number no X server has: no socket file, no abstract socket.
+dead=97
+while [ -e "/tmp/.X11-unix/X$dead" ] || grep -q "@/tmp/.X11-unix/X$dead\$" /proc/net/unix 2>/dev/null; do
+  dead=$((dead + 1))
+done
+echo "DISPLAY=:$dead; export DISPLAY; unset WAYLAND_DISPLAY SDL_VIDEODRIVER" >"$work/dead.env"
 start dead "$demo" --display=auto demo.flc 0
-check "DISPLAY without a server: auto shows the picture in the terminal" wait_picture
+check "DISPLAY without a server: auto shows the picture in the terminal" wait_picture ||
+  note "DISPLAY=:$dead; the pane: $(t capture-pane -p -t "$session" | head -n 3)"
 key Escape
 check "DISPLAY without a server: Esc ends it with status 0" ended_with_0 dead
 size=200x60
