@@ -13,7 +13,7 @@
 #     moves exactly one frame end and holds again; resume plays on;
 #   - in a batch (--each) > moves to the next file, < back, q ends it all;
 #   - at speed x2 a pass of the demo takes half the wall time of one at x1.
-# Usage: tests/terminal_tmux.sh [BUILD_DIR]   (default build; needs flicplay
+# Usage: tests/host/terminal_tmux.sh [BUILD_DIR]   (default build; needs flicplay
 # and the demo built there). Prints ok/FAIL per check; exit status 0 when
 # every check passed, 1 when one failed, 2 without a build, 77 without tmux.
 set -uo pipefail
