@@ -69,13 +69,15 @@ const char* const footer =
     "typed at start or at a moment: @2.5s (seconds of PC time), @40t (timer ticks) or "
     "@10p (at the 10th frame end, the program's 10th look at the keyboard).\n\n"
     "While it plays in the window or the terminal: Esc ends it (the program's own "
-    "key); p pauses and resumes; n or . steps one frame; - halves the speed, + or = "
-    "doubles it, 0 or 1 makes it normal; o shows the overlay (frames, rewinds, ticks, "
-    "speed); q quits (types Esc; ends a batch); < and > go to the previous or next "
-    "file of --each; Left or , one frame end back, Right one on, Down/Up ten back/on, "
-    "PgUp/PgDn a pass, Home the first (a replay of the run from power-on; off while "
-    "outputs are written); F11 or Alt+Enter: full screen (window). The host takes p n . "
-    "- + = 0 1 o q < > , and the seek keys for itself: they are not typed on the PC. Ctrl+C types Esc "
+    "key; while paused too); p or Space pauses and resumes; n or . steps one frame; "
+    "- halves the speed, + or = doubles it, 0 or 1 makes it normal; o shows the "
+    "overlay (frames, rewinds, ticks, speed); s saves the picture shown as "
+    "flicplay-NNNNN.png in the current directory; q quits (types Esc; ends a batch); "
+    "< and > go to the previous or next file of --each; f, a double click, F11 or "
+    "Alt+Enter: full screen (window). The host takes p Space n . - + = 0 1 o s q < > "
+    "(and f in the window) for itself, and the seek keys: Left or , one frame end "
+    "back, Right one on, Down/Up ten back/on, PgUp/PgDn a pass, Home the first (a "
+    "replay of the run from power-on; off while outputs are written). None is typed on the PC. Ctrl+C types Esc "
     "and ends a batch; a second Ctrl+C aborts the run.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
     "wrong); 2 for a mistake on the command line, an output that cannot be created "
@@ -174,6 +176,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
               "--frames, --record, --hash and --snapshot begin at this frame end (the run still plays from the "
               "start)");
     add_value(app, "--to", v.to, "N|@SECONDS", "... and end at this one; with --display=none the run stops after it");
+    add_value(app, "--terminal-colors", o.terminal_colors, "24bit|256|16",
+              "terminal: the colours it shows (default: as COLORTERM and its terminfo entry say)")
+        ->check(CLI::IsMember({"24bit", "256", "16"}));
     v.each_option = add_value(app, "--each", v.each, "COUNT",
                               "every argument is a FILE: play each COUNT times, one program run after the other "
                               "on the same PC (FOR %F IN (*.FLI) DO FLICPLAY %F COUNT)");

@@ -55,14 +55,15 @@ struct Options {
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;
     std::string record_path;  // GIF of the playback (--record)
-    int gif_loop = 0;
+    int gif_loop = 0;         // --gif-loop: ffmpeg's -loop, -1 once, 0 for ever, N times
     // --output-scale, --output-aspect: the GIF's and the PNGs' size (not
     // the hashes', which are of the PC's own picture).
-    OutputShape output_shape;    // --gif-loop: ffmpeg's -loop, -1 once, 0 for ever, N times
-    int scale = 0;               // window: pixels per picture pixel; 0: the largest that fits
-    bool square_pixels = false;  // --aspect=square: no stretch to the CRT's 4:3
-    double speed = 1;            // --speed: PC time against host time at start (real clock)
-    bool overlay = false;        // --overlay: the status overlay on from the start
+    OutputShape output_shape;
+    int scale = 0;                // window: pixels per picture pixel; 0: the largest that fits
+    bool square_pixels = false;   // --aspect=square: no stretch to the CRT's 4:3
+    double speed = 1;             // --speed: PC time against host time at start (real clock)
+    bool overlay = false;         // --overlay: the status overlay on from the start
+    std::string terminal_colors;  // --terminal-colors: 24bit, 256 or 16; empty: as the terminal says
     // --marker=WORD: the program is shown a marker file holding WORD in
     // place of the one in the current directory.
     std::optional<std::string> marker_word;

@@ -24,6 +24,9 @@ struct OverlayFacts {
     double seconds = 0;
 };
 
+// "x2", "x1", "x1/2": a speed as the overlay and the title show it.
+std::string speed_text(double speed);
+
 // E.g. "F 120 R 2 T 364 x2 PAUSED"; in a batch "F 12 R 0 T 40 x1 file 2/3".
 std::string overlay_text(const OverlayFacts& facts);
 

@@ -37,7 +37,27 @@ SessionHost::SessionHost(const Options& options, Display* display, OutputList* o
     keys_ = KeyFeeder(options.keys, [this](size_t index, uint16_t key) {
         log_.record({poll_to_come(), key, int32_t(index)});
     });
-    if (display_) display_->set_decoration([this](pc::Picture& picture) { decorate(picture); });
+    if (display_) {
+        display_->set_decoration([this](pc::Picture& picture) { decorate(picture); });
+        display_->set_overlay_text([this] { return overlay_line(); });
+    }
+}
+
+void SessionHost::name_the_run(const RunState& names) {
+    run_state_.file = names.file;
+    run_state_.file_frames = names.file_frames;
+    describe_run();
+}
+
+void SessionHost::describe_run() {
+    if (!display_) return;
+    run_state_.batch_position = uint32_t(position_.index + 1);
+    run_state_.batch_size = uint32_t(position_.count);
+    run_state_.frame = hint_.frame_ends() - frame_ends_at_rewind_;
+    run_state_.pass = rewinds_ + 1;
+    run_state_.paused = controls_.paused;
+    run_state_.speed = controls_.speed;
+    display_->describe(run_state_);
 }
 
 void SessionHost::key_typed(uint16_t bios_key) {
@@ -48,10 +68,18 @@ void SessionHost::key_typed(uint16_t bios_key) {
     }
     // Only what the user types is taken for a control; scheduled keys go to
     // the program whatever they are.
-    if (auto c = control_for_key(bios_key))
+    if (auto c = control_for_key(bios_key)) {
         control(*c);
-    else
-        typed_.push_back(bios_key);
+        return;
+    }
+    // Esc is the program's key to end the run; a held program could never
+    // see it, so it goes on with the Esc in its buffer.
+    if (bios_key == pc::keys::esc && (controls_.paused || controls_.step_pending)) {
+        controls_.paused = controls_.step_pending = false;
+        apply_clock_rate();
+        describe_run();
+    }
+    typed_.push_back(bios_key);
 }
 
 void SessionHost::quit_requested() {
@@ -70,6 +98,7 @@ void SessionHost::start_file(BatchPosition position) {
     position_ = position;
     exit_seen_ = false;
     rewinds_ = 0;
+    frame_ends_at_rewind_ = 0;
     esc_for_file_typed_ = false;
     file_moves_asked_ = false;
     file_moves_ = 0;
@@ -83,6 +112,14 @@ void SessionHost::control(Control c) {
         return;
     }
     switch (c) {
+    case Control::save_picture:
+        // The PC's picture of the moment, as --snapshot takes it: no overlay.
+        if (display_ && machine_) {
+            pc::Picture shown;
+            pc::render_picture(*machine_, shown);
+            display_->save_picture(shown);
+        }
+        return;
     case Control::quit:
         quit_control_ = true;
         end_file_for_user();
@@ -97,6 +134,7 @@ void SessionHost::control(Control c) {
     }
     controls_.apply(c);
     apply_clock_rate();
+    describe_run();
 }
 
 void SessionHost::timeline_clicked(double fraction) {
@@ -149,6 +187,7 @@ void SessionHost::begin_replay(uint32_t frame_end) {
     machine_ = nullptr;
     rate_set_ = false;
     rewinds_ = 0;
+    frame_ends_at_rewind_ = 0;
     exit_seen_ = false;
     last_poll_pit_ = 0;
     still_polls_ = 0;
@@ -179,9 +218,7 @@ void SessionHost::apply_clock_rate() {
     if (machine_) pc::set_clock_rate(*machine_, controls_.clock_rate());
 }
 
-void SessionHost::decorate(pc::Picture& picture) const {
-    const bool message = !message_.empty() && steady_ns() < message_until_ns_;
-    if ((!controls_.overlay && !message) || !machine_) return;
+OverlayFacts SessionHost::overlay_facts() const {
     OverlayFacts facts;
     facts.frame_ends = hint_.frame_ends();
     facts.rewinds = rewinds_;
@@ -195,10 +232,22 @@ void SessionHost::decorate(pc::Picture& picture) const {
     facts.seconds = double(pc::pc_time_pit(*machine_)) / double(pc::pit_hz);
     facts.file = position_.index;
     facts.files = position_.count;
-    draw_overlay(picture, overlay_text(facts));
-    if (controls_.overlay) draw_position_line(picture, position_text(facts));
+    return facts;
+}
+
+std::string SessionHost::overlay_line() const {
+    if (!controls_.overlay || !machine_) return {};
+    return overlay_text(overlay_facts());
+}
+
+void SessionHost::decorate(pc::Picture& picture) const {
+    if (display_ && display_->overlay_as_text()) return;
+    const std::string text = overlay_line();
+    if (!text.empty()) draw_overlay(picture, text);
+    if (!text.empty()) draw_position_line(picture, position_text(overlay_facts()));
+    const bool message = machine_ && !message_.empty() && steady_ns() < message_until_ns_;
     if (message) draw_position_line(picture, message_);
-    if (controls_.overlay) draw_timeline(picture, timeline_fraction(facts, furthest_));
+    if (!text.empty()) draw_timeline(picture, timeline_fraction(overlay_facts(), furthest_));
 }
 
 void SessionHost::hold(pc::Machine& m) {
@@ -222,7 +271,6 @@ void SessionHost::hold(pc::Machine& m) {
         shown_ = picture_;
         decorate(shown_);
         display_->show(shown_);
-        tell_position();
         if (controls_.paused) display_->rest(10'000'000);
     }
 }
@@ -366,6 +414,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
     display_writes_.before_service(m, service);
     if (service == pc::Service::dos_seek) {
         ++rewinds_;
+        frame_ends_at_rewind_ = hint_.frame_ends();
         passes_.rewound(hint_.frame_ends());
         if (catch_up_.active && catch_up_.into_next_pass) {
             catch_up_.to = hint_.frame_ends() + 1 + *catch_up_.into_next_pass;
@@ -478,18 +527,8 @@ void SessionHost::frame_end(pc::Machine& m) {
         shown_ = picture_;
         decorate(shown_);
         display_->show(shown_);
-        tell_position();
+        describe_run();
     }
-}
-
-void SessionHost::tell_position() {
-    const uint32_t now = hint_.frame_ends();
-    const PassStarts::Place place = passes_.place_of(now);
-    std::string text =
-        "F " + std::to_string(now) + " pass " + std::to_string(place.pass) + " frame " + std::to_string(place.in_pass);
-    if (auto length = passes_.pass_length()) text += "/" + std::to_string(*length);
-    if (controls_.paused) text += " paused";
-    display_->position(text);
 }
 
 void SessionHost::wait_until(pc::Machine& m, uint64_t pit_time) {
