@@ -472,8 +472,7 @@ TEST_F(WindowOnXvfb, LeftShowsThePreviousFrameEndHomeTheFirst) {
     ASSERT_TRUE(first.has_value());
     EXPECT_TRUE(settled_screen() == doubled(*first)) << "Home: the first frame end";
 
-    client_->type(XK_Escape);
-    client_->type(XK_p);
+    client_->type(XK_Escape);  // ends a pause too
     ASSERT_TRUE(child->wait(window_limit));
     EXPECT_EQ(child->exit_status(), 0) << child->err();
 }
