@@ -29,7 +29,9 @@ Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& are
 
 FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args)
     : program_args_(std::move(program_args)), text_(OutputTarget{"--hash", std::move(path)}) {
-    area_.palette = !indices_only;
+    FrameArea area;
+    area.palette = !indices_only;
+    hasher_.set_area(area);
 }
 
 bool FrameHashOutput::prepare(std::string& problem) {
@@ -40,12 +42,14 @@ bool FrameHashOutput::prepare(std::string& problem) {
         const pc::HostPath found = pc::resolve_dos_path(here, program_args_[0].c_str());
         if (!found.error) animation = here.host_path(found.path);
     }
-    text_.stream() << framemd5_header(hash_stream_for(animation, area_));
+    FrameArea area = hasher_.area();
+    text_.stream() << framemd5_header(hash_stream_for(animation, area));
+    hasher_.set_area(area);
     return true;
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
-    text_.stream() << frame_hash_line(frames_++, *frame.picture, area_);
+    text_.stream() << frame_hash_line(frames_++, *frame.picture, hasher_, frame.same_picture);
 }
 
 bool FrameHashOutput::finish(std::string& failure) {

@@ -41,7 +41,7 @@ public:
 private:
     std::vector<std::string> program_args_;
     TextOutput text_;
-    FrameArea area_;
+    FrameHasher hasher_;
     uint64_t frames_ = 0;
     bool finished_ = false;
 };

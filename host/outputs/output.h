@@ -36,6 +36,10 @@ struct FrameEnd {
     const pc::Picture* picture = nullptr;
     uint64_t pit = 0;     // PC time: PIT clocks since power-on
     uint32_t number = 0;  // frame ends of the run so far, this one included
+    // The picture is the one the previous frame end handed over: nothing
+    // the adapter shows moved since (see pc::Machine::picture_generation),
+    // so what was made of it then stands.
+    bool same_picture = false;
 };
 
 // How the run that is about to start is seen.
