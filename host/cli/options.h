@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "host/formats/png_writer.h"
 #include "pc/config.h"
 
 namespace host {
@@ -34,9 +35,10 @@ struct Options {
     std::optional<uint32_t> clock_start_ticks;
     std::vector<ScheduledKey> keys;
     std::string trace_path;
-    std::string snapshot_path;       // picture at the last frame end (or at exit)
-    std::string snapshot_exit_path;  // picture at exit
-    std::string frames_dir;          // one picture per frame end
+    std::string snapshot_path;               // picture at the last frame end (or at exit)
+    std::string snapshot_exit_path;          // picture at exit
+    std::string frames_dir;                  // one picture per frame end
+    int png_level = host::png_frames_level;  // --png-level: zlib level of the frames
     bool quiet = false;
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;

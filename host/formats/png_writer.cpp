@@ -26,9 +26,21 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+struct MemorySink {
+    std::vector<uint8_t>* bytes;
+};
+
+void to_memory(png_structp png, png_bytep data, png_size_t size) {
+    auto* sink = static_cast<MemorySink*>(png_get_io_ptr(png));
+    sink->bytes->insert(sink->bytes->end(), data, data + size);
+}
+
+void no_flush(png_structp) {}
+
 // The libpng part alone: no C++ object with a destructor lives across the
-// setjmp, so the longjmp of an error skips nothing.
-bool encode(std::FILE* file, const pc::Picture& picture, PngFailure& failure) {
+// setjmp, so the longjmp of an error skips nothing. Written to `file`, or
+// when it is null to `memory`.
+bool encode(std::FILE* file, MemorySink* memory, const pc::Picture& picture, int level, PngFailure& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
     if (!png) {
         std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -39,7 +51,11 @@ bool encode(std::FILE* file, const pc::Picture& picture, PngFailure& failure) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    if (file)
+        png_init_io(png, file);
+    else
+        png_set_write_fn(png, memory, to_memory, no_flush);
+    png_set_compression_level(png, level);
     png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
@@ -58,14 +74,29 @@ bool encode(std::FILE* file, const pc::Picture& picture, PngFailure& failure) {
     return true;
 }
 
+bool whole_picture(const pc::Picture& picture, std::string& error) {
+    if (picture.width > 0 && picture.height > 0 &&
+        picture.pixels.size() == size_t(picture.width) * size_t(picture.height))
+        return true;
+    error = "the picture is empty";
+    return false;
+}
+
 }  // namespace
 
+bool encode_png(const pc::Picture& picture, int level, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    if (!whole_picture(picture, error)) return false;
+    out.reserve(picture.pixels.size() / 2 + 2048);
+    MemorySink sink{&out};
+    PngFailure failure;
+    if (encode(nullptr, &sink, picture, level, failure)) return true;
+    error = failure.message;
+    return false;
+}
+
 bool write_png_to(int fd, const pc::Picture& picture, std::string& error) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
-        error = "the picture is empty";
-        return false;
-    }
+    if (!whole_picture(picture, error)) return false;
     // A stream of its own over a copy of the descriptor: closing it leaves
     // the caller's open.
     const int copy = ::dup(fd);
@@ -77,7 +108,7 @@ bool write_png_to(int fd, const pc::Picture& picture, std::string& error) {
     }
     PngFailure failure;
     errno = 0;
-    bool encoded = encode(file, picture, failure);
+    bool encoded = encode(file, nullptr, picture, png_default_level, failure);
     const int encode_errno = errno;
     const bool write_failed = std::ferror(file);
     bool flushed = std::fflush(file) == 0 && !std::ferror(file);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host/outputs/output_file.h"
-#include "host/formats/png_writer.h"
 
 namespace host {
 
@@ -39,27 +38,29 @@ bool FramePicturesOutput::prepare(std::string& problem) {
     // The first frame's file as the door will write it: the folder takes
     // new files, and a picture of an earlier run there may be replaced.
     OutputFile first(OutputTarget{"--frames", (dir_ / frame_file_name(1)).string(), OutputTarget::Kind::file, "PNG"});
-    return first.prepare(problem);
+    if (!first.prepare(problem)) return false;
+    // A few pictures per worker keep each busy while the next waits.
+    queue_ = std::make_unique<PictureFileQueue>(level_, workers_, size_t(2) * workers_ + 1);
+    return true;
 }
 
 void FramePicturesOutput::frame_end(const FrameEnd& frame) {
     ++frame_number_;
-    // After the first failure (a full disk, most likely) the frames stop:
-    // a sequence with holes would be worse than a short one.
-    if (!error_.empty()) return;
-    const std::filesystem::path path = dir_ / frame_file_name(frame_number_);
-    std::string error;
-    if (write_png(path, *frame.picture, error)) {
-        ++frames_written_;
-    } else {
-        error_ = "frame " + path.string() + " and the frames after it not written: " + error;
-    }
+    if (!queue_) return;
+    const bool repeat = frame_number_ > 1 && (frame.same_picture || *frame.picture == last_);
+    if (!repeat) last_ = *frame.picture;
+    queue_->push(*frame.picture, dir_ / frame_file_name(frame_number_), repeat);
 }
 
 bool FramePicturesOutput::finish(std::string& failure) {
-    if (error_.empty()) return true;
-    failure = error_;
-    return false;
+    if (!queue_) return true;
+    queue_->drain();
+    failure = queue_->error();
+    return failure.empty();
+}
+
+void FramePicturesOutput::discard() {
+    if (queue_) queue_->abandon();
 }
 
 }  // namespace host

@@ -1,17 +1,26 @@
 // --frames=DIR: one PNG per frame end, DIR/00001.png, 00002.png, ...; DIR
 // is made when missing. Each picture is whole once it has its name, so an
-// aborted run keeps the frames it wrote.
+// aborted run keeps the frames it wrote. The pictures are encoded behind
+// the run (picture_file_queue.h); a frame end that shows the picture of
+// the one before gets the same file again without encoding it.
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include "host/formats/png_writer.h"
 #include "host/outputs/output.h"
+#include "host/outputs/picture_file_queue.h"
 
 namespace host {
 
 class FramePicturesOutput final : public Output {
 public:
-    explicit FramePicturesOutput(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    // `level`: zlib's, 0-9. `workers`: encoding threads, 0 for none (every
+    // picture written before frame_end returns).
+    explicit FramePicturesOutput(std::filesystem::path dir, int level = png_frames_level,
+                                 unsigned workers = PictureFileQueue::workers_for_this_host())
+        : dir_(std::move(dir)), level_(level), workers_(workers) {}
 
     std::string path() const override { return dir_.string(); }
     bool lost_when_discarded() const override { return false; }
@@ -21,15 +30,19 @@ public:
     void frame_end(const FrameEnd& frame) override;
     // Fails when a frame could not be written during the run.
     bool finish(std::string& failure) override;
-    void discard() override {}  // every written frame is complete
+    // Every written frame is complete; those still queued are dropped.
+    void discard() override;
 
-    uint32_t frames_written() const { return frames_written_; }
+    // The frames written so far.
+    uint32_t frames_written() const { return queue_ ? queue_->written() : 0; }
 
 private:
     std::filesystem::path dir_;
+    int level_;
+    unsigned workers_;
     uint32_t frame_number_ = 0;
-    uint32_t frames_written_ = 0;
-    std::string error_;  // about the first frame that could not be written
+    std::unique_ptr<PictureFileQueue> queue_;
+    pc::Picture last_;  // the picture queued last
 };
 
 // "00001.png": the name of the `number`-th frame picture.

@@ -29,7 +29,7 @@ OutputList make_outputs(const Options& o) {
     if (!o.snapshot_exit_path.empty())
         list.add(std::make_unique<SnapshotOutput>(o.snapshot_exit_path, SnapshotOutput::at_exit));
     if (!o.record_path.empty()) list.add(std::make_unique<GifRecorder>(o.record_path));
-    if (!o.frames_dir.empty()) list.add(std::make_unique<FramePicturesOutput>(o.frames_dir));
+    if (!o.frames_dir.empty()) list.add(std::make_unique<FramePicturesOutput>(o.frames_dir, o.png_level));
     if (!o.hash_path.empty()) list.add(std::make_unique<FrameHashOutput>(o.hash_path, o.hash_indices, o.program_args));
     return list;
 }
