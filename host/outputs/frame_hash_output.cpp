@@ -27,8 +27,12 @@ Framemd5Stream hash_stream_for(const std::string& animation_path, FrameArea& are
     return frame_hash_stream(start, area);
 }
 
-FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args)
+FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args,
+                                 unsigned workers)
     : program_args_(std::move(program_args)), text_(OutputTarget{"--hash", std::move(path)}) {
+    // A picture's MD5 takes longer than decoding most frames: the frames
+    // that change are hashed side by side.
+    if (workers > 0) workers_ = std::make_unique<OrderedWorkers>(workers, size_t(2) * workers + 1);
     FrameArea area;
     area.palette = !indices_only;
     hasher_.set_area(area);
@@ -49,17 +53,36 @@ bool FrameHashOutput::prepare(std::string& problem) {
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
-    text_.stream() << frame_hash_line(frames_++, *frame.picture, hasher_, frame.same_picture);
+    if (!workers_) {
+        text_.stream() << frame_hash_line(frames_++, *frame.picture, hasher_, frame.same_picture);
+        return;
+    }
+    const uint64_t index = frames_++;
+    const FrameArea area = clipped_area(hasher_.area(), *frame.picture);
+    if (index > 0 && (frame.same_picture || *frame.picture == last_)) {
+        workers_->push(
+            [] {}, [this, index, area] { text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_); });
+        return;
+    }
+    last_ = *frame.picture;
+    auto job = std::make_shared<std::pair<pc::Picture, std::string>>(*frame.picture, std::string());
+    workers_->push([job, area] { job->second = frame_md5(job->first, area); },
+                   [this, job, index, area] {
+                       last_digest_ = std::move(job->second);
+                       text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_);
+                   });
 }
 
 bool FrameHashOutput::finish(std::string& failure) {
     if (finished_) return true;
+    if (workers_) workers_->drain();
     finished_ = true;
     return text_.finish(failure);
 }
 
 void FrameHashOutput::discard() {
     finished_ = true;
+    if (workers_) workers_->abandon();
     text_.discard();  // what reached standard output or a device stays there
 }
 

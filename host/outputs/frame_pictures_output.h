@@ -19,7 +19,7 @@ public:
     // `level`: zlib's, 0-9. `workers`: encoding threads, 0 for none (every
     // picture written before frame_end returns).
     explicit FramePicturesOutput(std::filesystem::path dir, int level = png_frames_level,
-                                 unsigned workers = PictureFileQueue::workers_for_this_host())
+                                 unsigned workers = OrderedWorkers::for_this_host())
         : dir_(std::move(dir)), level_(level), workers_(workers) {}
 
     std::string path() const override { return dir_.string(); }

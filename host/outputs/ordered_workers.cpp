@@ -1,0 +1,96 @@
+#include "host/outputs/ordered_workers.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+// More threads than this gain nothing: the parts in turn (file creation
+// and renaming, the list's writes) go one after the other anyway.
+constexpr unsigned most_workers = 6;
+
+}  // namespace
+
+unsigned OrderedWorkers::for_this_host() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus =
+        sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+    if (cpus <= 1) return 0;
+    return std::min(unsigned(cpus - 1), most_workers);
+}
+
+OrderedWorkers::OrderedWorkers(unsigned workers, size_t depth) : depth_(std::max<size_t>(depth, 1)) {
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { run(); });
+}
+
+OrderedWorkers::~OrderedWorkers() { abandon(); }
+
+void OrderedWorkers::run() {
+    while (true) {
+        Piece piece;
+        {
+            std::unique_lock lock(mutex_);
+            waiting_.wait(lock, [this] { return !queued_.empty() || stopping_; });
+            if (queued_.empty()) return;
+            piece = std::move(queued_.front());
+            queued_.pop_front();
+        }
+        piece.work();
+        piece.work = nullptr;  // what it held goes before the wait for the turn
+        {
+            std::unique_lock lock(mutex_);
+            turn_.wait(lock, [&] { return next_in_turn_ == piece.sequence; });
+        }
+        piece.in_turn();
+        piece.in_turn = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            ++next_in_turn_;
+            --in_hand_;
+        }
+        turn_.notify_all();
+        room_.notify_all();
+    }
+}
+
+void OrderedWorkers::push(std::function<void()> work, std::function<void()> in_turn) {
+    if (workers_.empty()) {
+        work();
+        in_turn();
+        return;
+    }
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return in_hand_ < depth_; });
+        ++in_hand_;
+        queued_.push_back(Piece{next_sequence_++, std::move(work), std::move(in_turn)});
+    }
+    waiting_.notify_one();
+}
+
+void OrderedWorkers::drain() {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return in_hand_ == 0; });
+}
+
+void OrderedWorkers::abandon() {
+    {
+        std::lock_guard lock(mutex_);
+        // The pieces dropped come after every piece a worker holds, whose
+        // turns therefore still come.
+        in_hand_ -= queued_.size();
+        queued_.clear();
+        stopping_ = true;
+    }
+    waiting_.notify_all();
+    for (std::thread& t : workers_)
+        if (t.joinable()) t.join();
+    workers_.clear();
+    room_.notify_all();
+}
+
+}  // namespace host
