@@ -28,6 +28,9 @@
 #include "host/platform/checked_stdout.h"
 #include "host/platform/posix_time.h"
 #include "host/platform/stdout_console.h"
+#if FLICPLAY_HAVE_SDL2
+#include "host/window/sdl_library.h"
+#endif
 #include "pc/bios/keyboard.h"
 
 namespace host {
@@ -48,6 +51,11 @@ std::string display_unavailable(DisplayKind kind) {
         return "cannot show the picture in the terminal: there is no terminal here "
                "(use --display=none to run without a display)";
     }
+#if FLICPLAY_HAVE_SDL2
+    std::string why;
+    if (!load_sdl(why))
+        return "cannot open a window: SDL is missing (" + why + ") (use --display=none to run without a display)";
+#endif
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;

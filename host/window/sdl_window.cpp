@@ -31,15 +31,17 @@ bool is_ctrl_c(const SDL_Keysym& key) { return key.sym == SDLK_c && (key.mod & K
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
+    std::string why;
+    if (!load_sdl(why)) return nullptr;
     // Ctrl+C in the starting terminal is the session's to count.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    if (!gpu_present()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("flicplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window || !SDL_GetWindowSurface(window)) {
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!gpu_present()) sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = sdl().SDL_CreateWindow("flicplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window || !sdl().SDL_GetWindowSurface(window)) {
+        if (window) sdl().SDL_DestroyWindow(window);
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, options));
@@ -49,14 +51,14 @@ SdlWindow::SdlWindow(SDL_Window* window, const Options& options)
     : window_(window), scale_option_(options.scale), crt_aspect_(!options.square_pixels) {}
 
 SdlWindow::~SdlWindow() {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().SDL_DestroyWindow(window_);
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Size SdlWindow::size() const {
     if (!shown_) return {};
     Size s;
-    SDL_GetWindowSize(window_, &s.width, &s.height);
+    sdl().SDL_GetWindowSize(window_, &s.width, &s.height);
     return s;
 }
 
@@ -66,16 +68,16 @@ void SdlWindow::fit_window_to_picture() {
     int scale = scale_option_;
     if (scale <= 0) {
         SDL_Rect usable{0, 0, 640, 480};
-        int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-        SDL_GetDisplayUsableBounds(display, &usable);
+        int display = std::max(0, sdl().SDL_GetWindowDisplayIndex(window_));
+        sdl().SDL_GetDisplayUsableBounds(display, &usable);
         scale = largest_scale(picture, crt_aspect_, {usable.w, usable.h});
     }
     asked_size_ = shown_size(picture, scale, crt_aspect_);
     sized_for_ = picture;
-    SDL_SetWindowSize(window_, asked_size_.width, asked_size_.height);
+    sdl().SDL_SetWindowSize(window_, asked_size_.width, asked_size_.height);
     if (!shown_) {
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        SDL_ShowWindow(window_);
+        sdl().SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        sdl().SDL_ShowWindow(window_);
         shown_ = true;
     }
 }
@@ -85,13 +87,13 @@ void SdlWindow::present() {
     if (!have_picture_ || (!redraw_ && view_.drew(picture_))) return;
     fit_window_to_picture();
     // Asked for after the resize: a new size makes a new surface.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (redraw_) view_.forget();
     redraw_ = false;
     SDL_Rect changed;
     if (view_.draw(surface, picture_, crt_aspect_, changed) && changed.w > 0 && changed.h > 0) {
-        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+        sdl().SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
 }
 
@@ -116,7 +118,7 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
         if (is_fullscreen_toggle(event.key.keysym)) {
             if (event.key.repeat) break;
             fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            sdl().SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             redraw_ = true;
         } else if (is_ctrl_c(event.key.keysym)) {
             if (!event.key.repeat) sink.quit_requested();
@@ -142,7 +144,7 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
 
 void SdlWindow::pump_input(InputSink& sink) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, sink);
+    while (sdl().SDL_PollEvent(&event)) handle(event, sink);
     if (redraw_) present();
 }
 
@@ -176,13 +178,13 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         int64_t nap = shown ? left : std::min(left, next_present_ns_ - monotonic_ns());
         if (nap <= 0) continue;
         if (nap >= 1000000)
-            SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
+            sdl().SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
         else
             std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
     }
 }
 
-void SdlWindow::rest(int64_t ns) { SDL_WaitEventTimeout(nullptr, int(std::max<int64_t>(ns / 1000000, 1))); }
+void SdlWindow::rest(int64_t ns) { sdl().SDL_WaitEventTimeout(nullptr, int(std::max<int64_t>(ns / 1000000, 1))); }
 
 }  // namespace host
 

@@ -4,7 +4,7 @@
 // square pixels were asked for. Resizable; F11 or Alt+Enter switches to
 // full screen and back.
 #pragma once
-#include <SDL.h>
+#include "host/window/sdl_library.h"
 #include <memory>
 #include "host/session/display.h"
 #include "host/window/sdl_geometry.h"
@@ -26,7 +26,7 @@ public:
     // The window's inside, in screen pixels (not yet shown: 0 x 0).
     Size size() const;
     // What the window shows, as SDL draws it to the screen.
-    SDL_Surface* surface() const { return SDL_GetWindowSurface(window_); }
+    SDL_Surface* surface() const { return sdl().SDL_GetWindowSurface(window_); }
 
 private:
     SdlWindow(SDL_Window* window, const Options& options);
