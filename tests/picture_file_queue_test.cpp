@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Workers, FramesBehindTheRun,
                                          QueueCase{"four_workers_default", 4, host::png_frames_level}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An aborted run keeps a whole prefix of the sequence and no temporary.
-TEST(FramesBehindTheRun, DiscardKeepsAPrefixAndNoTemporary) {
+// An aborted run keeps every frame it reached, and no temporary.
+TEST(FramesBehindTheRun, DiscardKeepsEveryFrameReachedAndNoTemporary) {
     fixture::TempDir dir;
     const fs::path frames_dir = dir.file("frames");
     host::FramePicturesOutput frames(frames_dir, 9, 3);
@@ -128,6 +128,7 @@ TEST(FramesBehindTheRun, DiscardKeepsAPrefixAndNoTemporary) {
     }
     frames.discard();
     const std::vector<std::string> names = names_in(frames_dir);
+    ASSERT_EQ(names.size(), 40u);
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], host::frame_file_name(uint32_t(i + 1)));
 }
 

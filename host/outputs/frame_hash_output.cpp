@@ -59,16 +59,19 @@ void FrameHashOutput::frame_end(const FrameEnd& frame) {
     }
     const uint64_t index = frames_++;
     const FrameArea area = clipped_area(hasher_.area(), *frame.picture);
-    if (index > 0 && (frame.same_picture || *frame.picture == last_)) {
+    if (last_ && (frame.same_picture || *frame.picture == *last_)) {
         workers_->push(
             [] {}, [this, index, area] { text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_); });
         return;
     }
-    last_ = *frame.picture;
-    auto job = std::make_shared<std::pair<pc::Picture, std::string>>(*frame.picture, std::string());
-    workers_->push([job, area] { job->second = frame_md5(job->first, area); },
-                   [this, job, index, area] {
-                       last_digest_ = std::move(job->second);
+    // One copy, which the worker hashes and the next frame end compares
+    // with; neither writes to it.
+    auto picture = std::make_shared<const pc::Picture>(*frame.picture);
+    last_ = picture;
+    auto digest = std::make_shared<std::string>();
+    workers_->push([picture, digest, area] { *digest = frame_md5(*picture, area); },
+                   [this, digest, index, area] {
+                       last_digest_ = std::move(*digest);
                        text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_);
                    });
 }

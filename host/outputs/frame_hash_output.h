@@ -51,7 +51,7 @@ private:
     bool finished_ = false;
     // With workers: the picture handed over last, and in turn the digest
     // its line had, for the frame ends that show it again.
-    pc::Picture last_;
+    std::shared_ptr<const pc::Picture> last_;
     std::string last_digest_;
     std::unique_ptr<OrderedWorkers> workers_;
 };

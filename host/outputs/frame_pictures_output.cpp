@@ -60,7 +60,11 @@ bool FramePicturesOutput::finish(std::string& failure) {
 }
 
 void FramePicturesOutput::discard() {
-    if (queue_) queue_->abandon();
+    // The frames the run reached are the user's as they were before the
+    // abort: the few still queued are written, then the workers stop.
+    if (!queue_) return;
+    queue_->drain();
+    queue_->abandon();
 }
 
 }  // namespace host

@@ -30,7 +30,8 @@ public:
     void frame_end(const FrameEnd& frame) override;
     // Fails when a frame could not be written during the run.
     bool finish(std::string& failure) override;
-    // Every written frame is complete; those still queued are dropped.
+    // Every written frame is complete; those still queued are written
+    // first, as a run without the queue would have left them.
     void discard() override;
 
     // The frames written so far.

@@ -34,7 +34,9 @@ void OrderedWorkers::run() {
         Piece piece;
         {
             std::unique_lock lock(mutex_);
+            ++idle_;
             waiting_.wait(lock, [this] { return !queued_.empty() || stopping_; });
+            --idle_;
             if (queued_.empty()) return;
             piece = std::move(queued_.front());
             queued_.pop_front();
@@ -43,17 +45,24 @@ void OrderedWorkers::run() {
         piece.work = nullptr;  // what it held goes before the wait for the turn
         {
             std::unique_lock lock(mutex_);
-            turn_.wait(lock, [&] { return next_in_turn_ == piece.sequence; });
+            if (next_in_turn_ != piece.sequence) {
+                ++waiting_for_turn_;
+                turn_.wait(lock, [&] { return next_in_turn_ == piece.sequence; });
+                --waiting_for_turn_;
+            }
         }
         piece.in_turn();
         piece.in_turn = nullptr;
+        bool wake_turn = false, wake_caller = false;
         {
             std::lock_guard lock(mutex_);
             ++next_in_turn_;
             --in_hand_;
+            wake_turn = waiting_for_turn_ > 0;
+            wake_caller = caller_waiting_;
         }
-        turn_.notify_all();
-        room_.notify_all();
+        if (wake_turn) turn_.notify_all();
+        if (wake_caller) room_.notify_all();
     }
 }
 
@@ -63,18 +72,26 @@ void OrderedWorkers::push(std::function<void()> work, std::function<void()> in_t
         in_turn();
         return;
     }
+    bool wake = false;
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return in_hand_ < depth_; });
+        if (in_hand_ >= depth_) {
+            caller_waiting_ = true;
+            room_.wait(lock, [this] { return in_hand_ < depth_; });
+            caller_waiting_ = false;
+        }
         ++in_hand_;
         queued_.push_back(Piece{next_sequence_++, std::move(work), std::move(in_turn)});
+        wake = idle_ > 0;
     }
-    waiting_.notify_one();
+    if (wake) waiting_.notify_one();
 }
 
 void OrderedWorkers::drain() {
     std::unique_lock lock(mutex_);
+    caller_waiting_ = true;
     room_.wait(lock, [this] { return in_hand_ == 0; });
+    caller_waiting_ = false;
 }
 
 void OrderedWorkers::abandon() {

@@ -57,6 +57,11 @@ private:
     uint64_t next_sequence_ = 0;
     uint64_t next_in_turn_ = 0;
     bool stopping_ = false;
+    // Who sleeps on which condition: a wake-up is a system call, made only
+    // for a thread that waits.
+    unsigned idle_ = 0;
+    unsigned waiting_for_turn_ = 0;
+    bool caller_waiting_ = false;
     std::vector<std::thread> workers_;
 };
 
