@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <png.h>
 #include <unistd.h>
@@ -37,11 +38,59 @@ void to_memory(png_structp png, png_bytep data, png_size_t size) {
 
 void no_flush(png_structp) {}
 
+// zlib's window and hash tables and libpng's row buffers take a few
+// hundred KiB per picture, in the same sizes every time. From malloc they
+// came as fresh pages for each picture (the allocator hands blocks that
+// large back to the system at once), and faulting them in cost more than
+// compressing a small frame. Each thread keeps the blocks of its last
+// pictures for the next.
+class BlockCache {
+public:
+    ~BlockCache() {
+        for (void* block : blocks_) std::free(block);
+    }
+    void* take(size_t size) {
+        for (size_t i = 0; i < blocks_.size(); ++i) {
+            if (size_of(blocks_[i]) == size) {
+                void* block = blocks_[i];
+                blocks_[i] = blocks_.back();
+                blocks_.pop_back();
+                return static_cast<char*>(block) + header;
+            }
+        }
+        void* block = std::malloc(size + header);
+        if (!block) return nullptr;
+        *static_cast<size_t*>(block) = size;
+        return static_cast<char*>(block) + header;
+    }
+    void give(void* p) {
+        if (!p) return;
+        void* block = static_cast<char*>(p) - header;
+        if (blocks_.size() < kept) {
+            blocks_.push_back(block);
+        } else {
+            std::free(block);
+        }
+    }
+
+private:
+    static constexpr size_t header = alignof(std::max_align_t);
+    static constexpr size_t kept = 16;
+    static size_t size_of(void* block) { return *static_cast<size_t*>(block); }
+    std::vector<void*> blocks_;
+};
+
+thread_local BlockCache block_cache;
+
+png_voidp cached_malloc(png_structp, png_alloc_size_t size) { return block_cache.take(size); }
+void cached_free(png_structp, png_voidp p) { block_cache.give(p); }
+
 // The libpng part alone: no C++ object with a destructor lives across the
 // setjmp, so the longjmp of an error skips nothing. Written to `file`, or
 // when it is null to `memory`.
 bool encode(std::FILE* file, MemorySink* memory, const pc::Picture& picture, int level, PngFailure& failure) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning, nullptr,
+                                                cached_malloc, cached_free);
     if (!png) {
         std::snprintf(failure.message, sizeof failure.message, "out of memory");
         return false;

@@ -42,27 +42,26 @@ void OrderedWorkers::run() {
             queued_.pop_front();
         }
         piece.work();
-        piece.work = nullptr;  // what it held goes before the wait for the turn
-        {
-            std::unique_lock lock(mutex_);
-            if (next_in_turn_ != piece.sequence) {
-                ++waiting_for_turn_;
-                turn_.wait(lock, [&] { return next_in_turn_ == piece.sequence; });
-                --waiting_for_turn_;
-            }
-        }
-        piece.in_turn();
-        piece.in_turn = nullptr;
-        bool wake_turn = false, wake_caller = false;
-        {
-            std::lock_guard lock(mutex_);
+        piece.work = nullptr;  // what it held goes before the parts in turn
+        // No worker waits for its turn: a finished piece is left for
+        // whoever is taking the parts in turn, and the worker that
+        // finishes the next one due becomes that one while none is.
+        std::unique_lock lock(mutex_);
+        done_.emplace(piece.sequence, std::move(piece.in_turn));
+        if (taking_turns_) continue;
+        taking_turns_ = true;
+        for (auto next = done_.find(next_in_turn_); next != done_.end(); next = done_.find(next_in_turn_)) {
+            std::function<void()> in_turn = std::move(next->second);
+            done_.erase(next);
+            lock.unlock();
+            in_turn();
+            in_turn = nullptr;
+            lock.lock();
             ++next_in_turn_;
             --in_hand_;
-            wake_turn = waiting_for_turn_ > 0;
-            wake_caller = caller_waiting_;
+            if (caller_waiting_) room_.notify_all();
         }
-        if (wake_turn) turn_.notify_all();
-        if (wake_caller) room_.notify_all();
+        taking_turns_ = false;
     }
 }
 

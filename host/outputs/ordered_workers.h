@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,7 +52,6 @@ private:
     std::mutex mutex_;
     std::condition_variable room_;     // the caller: a piece was done
     std::condition_variable waiting_;  // the workers: a piece came, or the end
-    std::condition_variable turn_;     // a worker: the piece before its own is done
     std::deque<Piece> queued_;
     size_t in_hand_ = 0;
     uint64_t next_sequence_ = 0;
@@ -60,8 +60,11 @@ private:
     // Who sleeps on which condition: a wake-up is a system call, made only
     // for a thread that waits.
     unsigned idle_ = 0;
-    unsigned waiting_for_turn_ = 0;
     bool caller_waiting_ = false;
+    // The pieces whose work is done, by sequence, until their turn comes;
+    // a worker takes the parts in turn of all that are due.
+    std::map<uint64_t, std::function<void()>> done_;
+    bool taking_turns_ = false;
     std::vector<std::thread> workers_;
 };
 

@@ -40,7 +40,9 @@ void PictureFileQueue::write(Job& job) {
     std::string error = job.encode_error;
     if (error.empty()) {
         OutputFile out(OutputTarget{"--frames", job.path.string(), OutputTarget::Kind::file, "PNG"});
-        const int fd = out.open(error);
+        std::string problem;
+        const int fd = out.prepare_in_probed_folder(problem) ? out.open(error) : -1;
+        if (fd < 0 && error.empty()) error = out.why();
         if (fd >= 0 && write_all(fd, bytes, error) && out.commit(error)) {
             if (!job.repeat) last_bytes_.swap(job.bytes);
             std::lock_guard lock(mutex_);
