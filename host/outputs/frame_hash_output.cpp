@@ -40,6 +40,21 @@ FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vecto
 
 bool FrameHashOutput::prepare(std::string& problem) {
     if (!text_.prepare(problem)) return false;
+    write_header();
+    return true;
+}
+
+void FrameHashOutput::file_start(const FileStart& file) {
+    if (file.index == 0 || !file.program_args) return;  // its header was written with the list's opening
+    // The last file's lines all go first.
+    if (workers_) workers_->drain();
+    program_args_ = *file.program_args;
+    frames_ = 0;
+    last_.reset();
+    write_header();
+}
+
+void FrameHashOutput::write_header() {
     std::string animation;
     if (!program_args_.empty()) {
         const PosixFiles here;
@@ -49,7 +64,6 @@ bool FrameHashOutput::prepare(std::string& problem) {
     FrameArea area = hasher_.area();
     text_.stream() << framemd5_header(hash_stream_for(animation, area));
     hasher_.set_area(area);
-    return true;
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
