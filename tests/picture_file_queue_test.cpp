@@ -57,7 +57,7 @@ TEST_P(FramesBehindTheRun, EveryFileIsItsPictureInOrder) {
     const QueueCase& c = GetParam();
     fixture::TempDir dir;
     const fs::path frames_dir = dir.file("frames");
-    host::FramePicturesOutput frames(frames_dir, c.level, c.workers);
+    host::FramePicturesOutput frames(frames_dir, {}, "", c.level, c.workers);
     std::string problem;
     ASSERT_TRUE(frames.prepare(problem)) << problem;
     struct Shown {
@@ -95,7 +95,7 @@ TEST_P(FramesBehindTheRun, StopAtTheFrameThatCannotBeWritten) {
     fixture::TempDir dir;
     const fs::path frames_dir = dir.file("frames");
     fs::create_directories(frames_dir / "00003.png" / "inside");
-    host::FramePicturesOutput frames(frames_dir, c.level, c.workers);
+    host::FramePicturesOutput frames(frames_dir, {}, "", c.level, c.workers);
     std::string problem;
     ASSERT_TRUE(frames.prepare(problem)) << problem;
     for (uint8_t seed : {1, 2, 3, 3, 4, 5, 6, 7, 8}) {
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Workers, FramesBehindTheRun,
 TEST(FramesBehindTheRun, DiscardKeepsEveryFrameReachedAndNoTemporary) {
     fixture::TempDir dir;
     const fs::path frames_dir = dir.file("frames");
-    host::FramePicturesOutput frames(frames_dir, 9, 3);
+    host::FramePicturesOutput frames(frames_dir, {}, "", 9, 3);
     std::string problem;
     ASSERT_TRUE(frames.prepare(problem)) << problem;
     for (int i = 0; i < 40; ++i) {

@@ -39,7 +39,11 @@ namespace host {
     X(SDL_MapRGB)                     \
     X(SDL_FillRect)                   \
     X(SDL_UpperBlit)                  \
-    X(SDL_ConvertPixels)
+    X(SDL_ConvertPixels)              \
+    X(SDL_GetCurrentVideoDriver)      \
+    X(SDL_ShowCursor)                 \
+    X(SDL_SetWindowTitle)             \
+    X(SDL_ShowSimpleMessageBox)
 
 struct SdlLibrary {
 #define FLICPLAY_SDL_POINTER(name) decltype(&::name) name = nullptr;
