@@ -106,7 +106,7 @@ struct DeclaredValues {
 // that the argument after it is never taken for its value: `value_name`
 // (FILE, DIR, N, ...) is what --help and the messages show after the '='.
 template <typename T>
-CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const char* help) {
+CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const std::string& help) {
     return app.add_option(name, into, help)->option_text(std::string("=") + value_name);
 }
 
@@ -139,6 +139,10 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
     add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
     add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--png-level", o.png_level, "N",
+              "--frames: zlib level, 0 (none) to 9 (smallest, slowest; default " +
+                  std::to_string(host::png_frames_level) + ")")
+        ->check(CLI::Range(0, 9));
     add_value(app, "--timeline", o.timeline_path, "FILE",
               "--frames: ffmpeg's concat list of the PNGs with each one's duration (FILE.ffconcat)");
     add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");

@@ -244,14 +244,17 @@ void SessionHost::watch_still_clock(const pc::Machine& m) {
 
 void SessionHost::frame_end(pc::Machine& m) {
     const bool for_outputs = outputs_ && outputs_->wants_frame_pictures();
+    bool same_picture = for_outputs && outputs_rendered_;
     if ((for_outputs || display_) && (rendered_machine_ != &m || rendered_generation_ != m.picture_generation)) {
         pc::render_picture(m, picture_);
         rendered_machine_ = &m;
         rendered_generation_ = m.picture_generation;
+        same_picture = false;
     }
+    outputs_rendered_ = for_outputs;
     if (outputs_)
-        outputs_->frame_end(
-            {for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends(), display_writes_.drawn()});
+        outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends(),
+                             display_writes_.drawn(), same_picture});
     if (display_) {
         // After the outputs took theirs: the overlay is the screen's alone.
         shown_ = picture_;

@@ -108,7 +108,8 @@ private:
     // without scanning it out again.
     const pc::Machine* rendered_machine_ = nullptr;
     uint64_t rendered_generation_ = 0;
-    std::vector<uint16_t> typed_;  // from the display, for the keyboard buffer
+    bool outputs_rendered_ = false;  // the outputs were handed picture_ at the last frame end
+    std::vector<uint16_t> typed_;    // from the display, for the keyboard buffer
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;
     BatchPosition position_;
