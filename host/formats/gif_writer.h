@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 #include "pc/picture.h"
 
 struct GifFileType;

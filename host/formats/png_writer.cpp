@@ -8,7 +8,7 @@
 #include <png.h>
 #include <unistd.h>
 
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "host/formats/png_writer.h"
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 namespace host {
 

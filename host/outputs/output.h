@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_target.h"
 #include "pc/picture.h"
 
 namespace pc {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "host/outputs/output.h"
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_target.h"
 
 namespace host {
 

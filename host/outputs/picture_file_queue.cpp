@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "host/formats/png_writer.h"
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 namespace host {
 

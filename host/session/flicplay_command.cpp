@@ -20,7 +20,7 @@
 #include "host/session/display.h"
 #include "host/inspect/info_command.h"
 #include "host/session/interrupt_requests.h"
-#include "host/outputs/output_checks.h"
+#include "host/output_paths/output_checks.h"
 #include "host/outputs/output_list.h"
 #include "host/session/session_host.h"
 #include "host/session/unreachable_keys.h"

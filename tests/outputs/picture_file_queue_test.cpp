@@ -12,7 +12,7 @@
 
 #include "host/formats/png_writer.h"
 #include "host/outputs/frame_pictures_output.h"
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 #include "support/png_read.h"
 #include "support/temp_dir.h"
 

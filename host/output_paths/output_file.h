@@ -11,8 +11,8 @@
 #pragma once
 #include <filesystem>
 #include <string>
-#include "host/outputs/output_destination.h"
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_destination.h"
+#include "host/output_paths/output_target.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 #include <cerrno>
 #include <cstdio>
