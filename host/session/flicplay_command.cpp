@@ -15,6 +15,7 @@
 #include "host/cli/command_line.h"
 #include "host/cli/program_arguments.h"
 #include "host/session/display.h"
+#include "host/session/exit_status.h"
 #include "host/inspect/info_command.h"
 #include "host/session/interrupt_requests.h"
 #include "host/outputs/output_checks.h"
@@ -27,19 +28,13 @@
 #include "host/platform/posix_platform.h"
 #include "host/platform/checked_stdout.h"
 #include "host/platform/posix_time.h"
+#include "host/platform/signal_wake.h"
 #include "host/platform/stdout_console.h"
 #include "pc/bios/keyboard.h"
 
 namespace host {
 
 namespace {
-
-namespace status {
-constexpr int usage = 2;      // a mistake found before the run
-constexpr int output = 3;     // the run ended, an output is incomplete
-constexpr int internal = 70;  // the host failed in a way it cannot name
-constexpr int aborted = 130;  // stopped by a second quit request, as a shell counts SIGINT
-}  // namespace status
 
 void say(const std::string& line) { std::fprintf(stderr, "flicplay: %s\n", line.c_str()); }
 
@@ -58,14 +53,7 @@ std::string display_unavailable(DisplayKind kind) {
            " (use --display=none to run without a display)";
 }
 
-std::string abort_reason(int signal) {
-    switch (signal) {
-    case 0: return "aborted";
-    case SIGTERM: return "ended by SIGTERM";
-    case SIGHUP: return "ended by SIGHUP";
-    default: return "ended by signal " + std::to_string(signal);
-    }
-}
+std::string abort_reason(int signal) { return signal ? "ended by " + signal_name(signal) : "aborted"; }
 
 // --help and --version: their text is all they give, so a text that did
 // not get out is a failure.
@@ -74,6 +62,15 @@ int write_or_fail(const std::string& text) {
     if (write_stdout(text, error)) return 0;
     say(stdout_failure_line(error));
     return status::output;
+}
+
+// A signal that ends the host outside the program's run: the outputs are
+// given up as when it comes mid-run.
+int ended_before_the_run(int signal, OutputList& outputs, const Options& o) {
+    outputs.discard();
+    const std::string unwritten = outputs.not_written();
+    if (!o.quiet || !unwritten.empty()) say(abort_reason(signal) + unwritten);
+    return status::ended_by(signal);
 }
 
 pc::ConsoleKind console_kind(const Options& o) {
@@ -106,6 +103,9 @@ int run(const Options& o) {
     // this, as on a full disk, and the output is reported as not written;
     // by default the signal would end the process with temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the first temporary file exists (the checks below probe the
+    // folders with one): a signal from here on cleans up.
+    InterruptRequests interrupts;
     // The program's files: the current directory's, and with --marker its
     // marker file from the command line over them.
     PosixFiles posix_files;
@@ -125,6 +125,8 @@ int run(const Options& o) {
     OutputList outputs = make_outputs(o);
     std::string problem;
     if (!prepare_checked(outputs, run_inputs(o.program_args), problem)) {
+        // A FIFO's reader was awaited when a signal came.
+        if (const int signal = ending_signal()) return ended_before_the_run(signal, outputs, o);
         say(problem);
         return status::usage;
     }
@@ -159,7 +161,6 @@ int run(const Options& o) {
     }
 
     outputs.begin(RunStart{display != nullptr});
-    InterruptRequests interrupts;
     SessionHost session(o, display.get(), &outputs, &interrupts);
 
     std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
@@ -173,7 +174,7 @@ int run(const Options& o) {
         // Said even with --quiet: files the user asked for are missing.
         const std::string unwritten = outputs.not_written();
         if (!o.quiet || !unwritten.empty()) say(abort_reason(abort.signal) + unwritten);
-        return abort.signal ? 128 + abort.signal : status::aborted;
+        return abort.signal ? status::ended_by(abort.signal) : status::aborted;
     } catch (const RunCannotEnd& stuck) {
         outputs.discard();
         display.reset();
@@ -182,7 +183,11 @@ int run(const Options& o) {
     }
     // The terminal or window goes back before a list on standard output.
     display.reset();
+    // A signal that came in the program's last moments, or ended a write
+    // that blocked at its end, ends the host as it would have mid-run.
+    if (const int signal = ending_signal()) return ended_before_the_run(signal, outputs, o);
     std::vector<std::string> failures = outputs.finish();
+    if (const int signal = ending_signal()) return ended_before_the_run(signal, outputs, o);
     if (!program_output.failure().empty()) failures.push_back(stdout_failure_line(program_output.failure()));
     for (const std::string& failure : failures) say(failure);
 
@@ -203,6 +208,9 @@ int run(const Options& o) {
 int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
 
 int flicplay_main(int argc, char** argv, std::string_view version) {
+    // A reader that went away is a failed write (EPIPE), reported and
+    // cleaned up after, not a death with temporary files left behind.
+    std::signal(SIGPIPE, SIG_IGN);
     report_checks_on_stderr();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedCommandLine parsed = parse_command_line(args);
