@@ -1,10 +1,7 @@
 #include "host/outputs/text_output.h"
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 #include "host/outputs/output.h"
+#include "host/platform/interruptible_write.h"
 
 namespace host {
 
@@ -36,16 +33,8 @@ void TextOutput::write_out(const char* bytes, size_t count) {
         waiting_.append(bytes, count);
         return;
     }
-    while (count > 0) {
-        const ssize_t wrote = ::write(fd_, bytes, count);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            error_ = wrote < 0 ? std::strerror(errno) : "nothing could be written";
-            return;
-        }
-        bytes += wrote;
-        count -= size_t(wrote);
-    }
+    std::string error;
+    if (!write_fully(fd_, bytes, count, error)) error_ = error;
 }
 
 bool TextOutput::drain() {
