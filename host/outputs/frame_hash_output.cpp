@@ -46,6 +46,7 @@ bool FrameHashOutput::prepare(std::string& problem) {
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
     text_.stream() << frame_hash_line(frames_++, *frame.picture, area_);
+    text_.deliver_when_due();
 }
 
 bool FrameHashOutput::finish(std::string& failure) {

@@ -2,6 +2,7 @@
 
 #include "host/outputs/output.h"
 #include "host/platform/interruptible_write.h"
+#include "host/platform/posix_time.h"
 
 namespace host {
 
@@ -24,7 +25,17 @@ bool TextOutput::prepare(std::string& problem) {
         return false;
     }
     held_ = file_.standard_output() && file_.terminal();
+    direct_ = file_.direct();
     return true;
+}
+
+void TextOutput::deliver_when_due() {
+    constexpr int64_t delivery_period_ns = 100'000'000;
+    if (!direct_ || held_ || pptr() == pbase()) return;
+    const int64_t now = monotonic_ns();
+    if (now < next_delivery_ns_) return;
+    next_delivery_ns_ = now + delivery_period_ns;
+    drain();
 }
 
 void TextOutput::write_out(const char* bytes, size_t count) {

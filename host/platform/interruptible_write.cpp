@@ -14,6 +14,8 @@ namespace host {
 namespace {
 
 // A file on a disk never waits for a reader: it is written at once, whole.
+bool reader_gone = false;
+
 bool may_wait(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
@@ -54,6 +56,7 @@ bool write_fully(int fd, const char* bytes, size_t count, std::string& error) {
         const ssize_t wrote = ::write(fd, bytes, piece);
         if (wrote < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (wrote <= 0) {
+            if (wrote < 0 && errno == EPIPE) reader_gone = true;
             error = wrote < 0 ? std::strerror(errno) : "nothing could be written";
             return false;
         }
@@ -62,5 +65,7 @@ bool write_fully(int fd, const char* bytes, size_t count, std::string& error) {
     }
     return true;
 }
+
+bool a_reader_went_away() { return reader_gone; }
 
 }  // namespace host

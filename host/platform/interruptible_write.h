@@ -15,4 +15,9 @@ namespace host {
 // signal that ends the host came first.
 bool write_fully(int fd, const char* bytes, size_t count, std::string& error);
 
+// Whether a write_fully() met a pipe or FIFO whose reader had gone
+// (EPIPE): what the run still makes can reach no one there, so the run
+// ends, as a program that SIGPIPE kills would, but cleaned up.
+bool a_reader_went_away();
+
 }  // namespace host

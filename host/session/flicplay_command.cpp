@@ -169,6 +169,14 @@ int run(const Options& o) {
     try {
         program_status = run_program(args, pc_config(o), &session, outputs.trace(), platform);
     } catch (const RunAborted& abort) {
+        if (abort.reader_gone) {
+            // Every output is cut short with the run: given up, as when a
+            // signal ends it, and the lost files named.
+            outputs.discard();
+            display.reset();
+            say("an output's reader went away (broken pipe)" + outputs.not_written());
+            return status::output;
+        }
         outputs.discard();
         display.reset();  // the terminal or window goes back first
         // Said even with --quiet: files the user asked for are missing.

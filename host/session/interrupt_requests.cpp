@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iterator>
 
+#include "host/platform/interruptible_write.h"
 #include "host/platform/signal_wake.h"
 
 namespace host {
@@ -58,5 +59,7 @@ int InterruptRequests::take_new() {
 }
 
 int InterruptRequests::end_signal() const { return ending_signal(); }
+
+bool InterruptRequests::output_reader_gone() const { return a_reader_went_away(); }
 
 }  // namespace host

@@ -23,6 +23,8 @@ public:
     int take_new() override;
     // The first signal received that ends the host, or 0.
     int end_signal() const override;
+    // An output met EPIPE (interruptible_write.h).
+    bool output_reader_gone() const override;
 };
 
 }  // namespace host
