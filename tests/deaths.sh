@@ -44,7 +44,7 @@ failed=0
 skipped=0
 check() {   # check NAME COMMAND...: ok when COMMAND succeeds
   local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; fi
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; return 1; fi
 }
 note() { echo "     $*"; }
 eventually() {   # eventually SECONDS COMMAND...: until COMMAND succeeds, polling
@@ -172,14 +172,16 @@ row_ctrl_z() {
   t kill-session -t "$session" 2>/dev/null
   # A shell with job control, as the user has one.
   t new-session -d -s "$session" -x 160 -y 50 "cd '$dir' && exec env PS1='$ ' bash --norc --noprofile -i"
-  # One job, so that the lines after flicplay wait for it through the stop.
-  key "stty -a >'$dir.before'; ('$flicplay' --display=terminal --trace=run.trace demo.flc 0 2>'$dir.err'; \
-echo \$? >'$dir.rc.new'; stty -a >'$dir.after'; mv '$dir.rc.new' '$dir.rc')" Enter
+  # flicplay itself the job, as a user starts it: the shell's "Stopped"
+  # comes once flicplay has stopped, after the terminal was given back.
+  key "stty -a >'$dir.before'; '$flicplay' --display=terminal --trace=run.trace demo.flc 0 2>'$dir.err'" Enter
   check "ctrl_z: picture shown" eventually 20 picture_shown
   sleep 1
   key C-z
   check "ctrl_z: suspended: main screen" eventually 10 alternate 0
-  check "ctrl_z: suspended: the shell says so" eventually 10 eval "pane | grep -q Stopped"
+  check "ctrl_z: suspended: the shell says so" eventually 10 eval "pane | grep -q Stopped" ||
+    note "ctrl_z: the pane: $(t capture-pane -p -t "$session" | grep -v '^$' | tail -5)
+$(ps -o pid,ppid,pgid,tpgid,stat,wchan:24,comm -t "$(flag pane_tty)")"
   key "stty -a >'$dir.during'" Enter
   check "ctrl_z: suspended: terminal mode as before (stty -a)" eventually 10 cmp -s "$dir.before" "$dir.during"
   sleep 3   # PC time must not count these
@@ -189,6 +191,8 @@ echo \$? >'$dir.rc.new'; stty -a >'$dir.after'; mv '$dir.rc.new' '$dir.rc')" Ent
   check "ctrl_z: fg: picture back" eventually 10 picture_shown
   sleep 1
   key Escape
+  eventually 20 alternate 0   # the shell's again: what is typed now is not a key of the run
+  key "echo \$? >'$dir.rc.new'; stty -a >'$dir.after'; mv '$dir.rc.new' '$dir.rc'" Enter
   ended ctrl_z 0
   # Under the real clock the program reads the tick count many times a
   # tick; three seconds stopped would show as a jump of 54 ticks.

@@ -78,7 +78,16 @@ void on_suspend(int) {
     timespec stopped{};
     clock_gettime(CLOCK_MONOTONIC, &stopped);
     const bool was_taken = taken_terminal.taken;
+    // The rest of the job may have stopped first and the shell taken the
+    // terminal already: the mode is put back all the same, where SIGTTOU
+    // would stop us inside tcsetattr and `fg` would only finish this
+    // hand-back and stop us again.
+    sigset_t ttou, before_ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &before_ttou);
     give_terminal_back();
+    pthread_sigmask(SIG_SETMASK, &before_ttou, nullptr);
 
     struct sigaction ours {};
     sigaction(SIGTSTP, &taken_terminal.previous_tstp, &ours);
