@@ -1,13 +1,12 @@
 #include "host/formats/png_writer.h"
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
-#include <unistd.h>
 
 #include "host/outputs/output_file.h"
+#include "host/platform/interruptible_write.h"
 
 namespace host {
 
@@ -16,7 +15,20 @@ namespace {
 struct PngFailure {
     std::jmp_buf jump;
     char message[256] = "";
+    int fd = -1;  // where the bytes go
 };
+
+// libpng's bytes go straight to the descriptor, through the writes that a
+// signal or a reader gone ends (a FIFO's reader may never read).
+void on_png_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* failure = static_cast<PngFailure*>(png_get_io_ptr(png));
+    std::string error;
+    if (write_fully(failure->fd, reinterpret_cast<const char*>(data), length, error)) return;
+    std::snprintf(failure->message, sizeof failure->message, "%s", error.c_str());
+    std::longjmp(failure->jump, 1);
+}
+
+void on_png_flush(png_structp) {}
 
 void on_png_error(png_structp png, png_const_charp message) {
     auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
@@ -28,7 +40,7 @@ void on_png_warning(png_structp, png_const_charp) {}
 
 // The libpng part alone: no C++ object with a destructor lives across the
 // setjmp, so the longjmp of an error skips nothing.
-bool encode(std::FILE* file, const pc::Picture& picture, PngFailure& failure) {
+bool encode(const pc::Picture& picture, PngFailure& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
     if (!png) {
         std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -39,7 +51,7 @@ bool encode(std::FILE* file, const pc::Picture& picture, PngFailure& failure) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &failure, on_png_write, on_png_flush);
     png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
@@ -66,33 +78,12 @@ bool write_png_to(int fd, const pc::Picture& picture, std::string& error) {
         error = "the picture is empty";
         return false;
     }
-    // A stream of its own over a copy of the descriptor: closing it leaves
-    // the caller's open.
-    const int copy = ::dup(fd);
-    std::FILE* file = copy < 0 ? nullptr : ::fdopen(copy, "wb");
-    if (!file) {
-        error = std::strerror(errno);
-        if (copy >= 0) ::close(copy);
-        return false;
-    }
     PngFailure failure;
-    errno = 0;
-    bool encoded = encode(file, picture, failure);
-    const int encode_errno = errno;
-    const bool write_failed = std::ferror(file);
-    bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    int flush_errno = errno;
-    bool closed = std::fclose(file) == 0;
-    if (!encoded) {
-        // libpng names a failed write only "Write Error"; the system says why.
-        error = write_failed && encode_errno ? std::strerror(encode_errno) : failure.message;
-        return false;
-    }
-    if (!flushed || !closed) {
-        error = std::strerror(flush_errno ? flush_errno : errno);
-        return false;
-    }
-    return true;
+    failure.fd = fd;
+    if (encode(picture, failure)) return true;
+    // A failed write says the system's reason, not libpng's.
+    error = failure.message;
+    return false;
 }
 
 bool write_png(const std::filesystem::path& path, const pc::Picture& picture, std::string& error) {
