@@ -273,10 +273,8 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     } else {
         EXPECT_EQ(child.exit_status(), 3) << err;
         EXPECT_TRUE(contains(err, "not written: ")) << err;
-        // The GIF library names a failed write in words of its own.
-        const char* reason = c.output == Output::record    ? "Write failed"
-                             : c.place == Place::full_disk ? "No space left on device"
-                                                           : "File too large";
+        // Every output, the GIF too, says the system's reason.
+        const char* reason = c.place == Place::full_disk ? "No space left on device" : "File too large";
         EXPECT_TRUE(contains(err, reason)) << err;
         EXPECT_EQ(child.out(), clear_screen) << "the program's run is not changed by the host's trouble";
     }
