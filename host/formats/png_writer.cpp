@@ -19,13 +19,19 @@ struct PngFailure {
 };
 
 // libpng's bytes go straight to the descriptor, through the writes that a
-// signal or a reader gone ends (a FIFO's reader may never read).
+// signal or a reader gone ends (a FIFO's reader may never read). The
+// reason of a failure is copied out before the longjmp, which would skip
+// the destructor of a string still alive.
+bool write_out(PngFailure& failure, png_bytep data, png_size_t length) {
+    std::string error;
+    if (write_fully(failure.fd, reinterpret_cast<const char*>(data), length, error)) return true;
+    std::snprintf(failure.message, sizeof failure.message, "%s", error.c_str());
+    return false;
+}
+
 void on_png_write(png_structp png, png_bytep data, png_size_t length) {
     auto* failure = static_cast<PngFailure*>(png_get_io_ptr(png));
-    std::string error;
-    if (write_fully(failure->fd, reinterpret_cast<const char*>(data), length, error)) return;
-    std::snprintf(failure->message, sizeof failure->message, "%s", error.c_str());
-    std::longjmp(failure->jump, 1);
+    if (!write_out(*failure, data, length)) std::longjmp(failure->jump, 1);
 }
 
 void on_png_flush(png_structp) {}
