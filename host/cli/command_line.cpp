@@ -69,11 +69,13 @@ const char* const footer =
     "typed at start or at a moment: @2.5s (seconds of PC time), @40t (timer ticks) or "
     "@10p (at the 10th frame end, the program's 10th look at the keyboard).\n\n"
     "While it plays in the window or the terminal: Esc ends it (the program's own "
-    "key); p pauses and resumes; n or . steps one frame; - halves the speed, + or = "
-    "doubles it, 0 or 1 makes it normal; o shows the overlay (frames, rewinds, ticks, "
-    "speed); q quits (types Esc; ends a batch); < and > go to the previous or next "
-    "file of --each; F11 or Alt+Enter: full screen (window). The host takes p n . "
-    "- + = 0 1 o q < > for itself: they are not typed on the PC. Ctrl+C types Esc "
+    "key; while paused too); p or Space pauses and resumes; n or . steps one frame; "
+    "- halves the speed, + or = doubles it, 0 or 1 makes it normal; o shows the "
+    "overlay (frames, rewinds, ticks, speed); s saves the picture shown as "
+    "flicplay-NNNNN.png in the current directory; q quits (types Esc; ends a batch); "
+    "< and > go to the previous or next file of --each; f, a double click, F11 or "
+    "Alt+Enter: full screen (window). The host takes p Space n . - + = 0 1 o s q < > "
+    "(and f in the window) for itself: they are not typed on the PC. Ctrl+C types Esc "
     "and ends a batch; a second Ctrl+C aborts the run. Ctrl+Z suspends the terminal "
     "display; fg resumes it.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
@@ -96,6 +98,10 @@ struct DeclaredValues {
     bool help = false, version = false;
     CLI::Option* clock_start_option = nullptr;
     CLI::Option* marker_option = nullptr;
+    CLI::Option* gif_loop_option = nullptr;
+    CLI::Option* output_scale_option = nullptr;
+    CLI::Option* output_aspect_option = nullptr;
+    std::string output_aspect = "square";
     std::string each;
     CLI::Option* each_option = nullptr;
 };
@@ -137,10 +143,22 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
     add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
     add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--timeline", o.timeline_path, "FILE",
+              "--frames: ffmpeg's concat list of the PNGs with each one's duration (FILE.ffconcat)");
     add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");
     add_value(app, "--console", v.console, "ansi|plain", "DOS standard output on a terminal: ansi (default) or plain")
         ->check(CLI::IsMember({"ansi", "plain"}));
     add_value(app, "--record", o.record_path, "FILE", "GIF of the playback, each picture for as long as it was shown");
+    v.gif_loop_option = add_value(app, "--gif-loop", o.gif_loop, "N",
+                                  "--record: repeats as ffmpeg's -loop: -1 none, 0 for ever (default)")
+                            ->check(CLI::Range(-1, 65535));
+    v.output_scale_option = add_value(app, "--output-scale", o.output_shape.scale, "N",
+                                      "GIF and PNG outputs: N x N pixels per picture pixel (default 1)")
+                                ->check(CLI::Range(1, 16));
+    v.output_aspect_option = add_value(app, "--output-aspect", v.output_aspect, "square|crt",
+                                       "GIF and PNG outputs: square pixels (default) or rows repeated to the "
+                                       "monitor's 4:3")
+                                 ->check(CLI::IsMember({"square", "crt"}));
     add_value(app, "--scale", o.scale, "N", "window: screen pixels per picture pixel (default: the largest that fits)")
         ->check(CLI::Range(1, 64));
     add_value(app, "--aspect", v.aspect, "crt|square",
@@ -152,6 +170,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     v.marker_option = add_value(app, "--marker", v.marker, "WORD",
                                 "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
                                 "current directory's, which then needs not be there");
+    add_value(app, "--terminal-colors", o.terminal_colors, "24bit|256|16",
+              "terminal: the colours it shows (default: as COLORTERM and its terminfo entry say)")
+        ->check(CLI::IsMember({"24bit", "256", "16"}));
     v.each_option = add_value(app, "--each", v.each, "COUNT",
                               "every argument is a FILE: play each COUNT times, one program run after the other "
                               "on the same PC (FOR %F IN (*.FLI) DO FLICPLAY %F COUNT)");
@@ -169,6 +190,10 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
         ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
+    app.add_flag("--message-box", o.message_box,
+                 "show a mistake in a message box too, as there may be no terminal to read it on (the desktop "
+                 "entry's)")
+        ->disable_flag_override();
     app.add_flag("-h,--help", v.help, "show this help and exit")->disable_flag_override();
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }
@@ -287,6 +312,18 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
         if (o.info_chunks && !o.info) throw CLI::ValidationError("--chunks", "goes with --info");
+        if (v.gif_loop_option->count() > 0 && o.record_path.empty())
+            throw CLI::ValidationError("--gif-loop", "goes with --record=FILE");
+        o.output_shape.crt = v.output_aspect == "crt";
+        const bool pictures_written = !o.record_path.empty() || !o.frames_dir.empty() || !o.snapshot_path.empty() ||
+                                      !o.snapshot_exit_path.empty();
+        for (const CLI::Option* shape : {v.output_scale_option, v.output_aspect_option}) {
+            if (shape->count() > 0 && !pictures_written)
+                throw CLI::ValidationError(shape->get_name(),
+                                           "goes with --record, --frames, --snapshot or --snapshot-exit");
+        }
+        if (!o.timeline_path.empty() && o.frames_dir.empty())
+            throw CLI::ValidationError("--timeline", "goes with --frames=DIR");
         if (o.hash_indices && o.hash_path.empty())
             throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {

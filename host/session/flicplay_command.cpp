@@ -33,27 +33,59 @@
 #include "host/platform/posix_time.h"
 #include "host/platform/signal_wake.h"
 #include "host/platform/stdout_console.h"
+#include "host/window/message_box.h"
 #include "pc/bios/keyboard.h"
 
 namespace host {
 
 namespace {
 
-void say(const std::string& line) { std::fprintf(stderr, "flicplay: %s\n", line.c_str()); }
+// With --message-box, the desktop entry's option, what flicplay says is
+// also kept, to be shown in a message box when the run ends on a mistake:
+// started from a desktop, standard error is read by no one.
+struct SaidLines {
+    bool keep = false;
+    bool nothing_played = false;  // the run's hint: why nothing was shown
+    std::string text;
+};
+SaidLines said;
 
-std::string display_unavailable(DisplayKind kind) {
-    if (kind == DisplayKind::terminal) {
-        return "cannot show the picture in the terminal: there is no terminal here "
-               "(use --display=none to run without a display)";
+void say(const std::string& line) {
+    std::fprintf(stderr, "flicplay: %s\n", line.c_str());
+    if (said.keep) said.text += (said.text.empty() ? "" : "\n") + line;
+}
+
+// Looked for among the words themselves, so that a command line that does
+// not parse still shows its mistake.
+bool message_box_asked(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") return false;
+        if (arg == "--message-box") return true;
     }
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return std::string("cannot open a window: ") +
-           (set("DISPLAY") || set("WAYLAND_DISPLAY") ? "the display server did not give one"
-                                                     : "no display server (DISPLAY and WAYLAND_DISPLAY are not set)") +
-           " (use --display=none to run without a display)";
+    return false;
+}
+
+// A mistake is a status of the host's own (2, 3, 70), the program's
+// refusal (1: no marker), or a run that showed nothing and says why; an
+// abort is the user's own doing, and an ordinary end needs no box.
+void show_mistake_box(int exit_status) {
+    const bool mistake = exit_status == 1 || exit_status == status::usage || exit_status == status::output ||
+                         exit_status == status::internal || said.nothing_played;
+    if (mistake && !said.text.empty()) show_message_box("flicplay: error", said.text);
+}
+
+// The frames a FLIC header announces (the word at offset 6), for the
+// window's title; 0 when the file cannot be read as one. The program reads
+// the file its own way: this is the host's glance only.
+uint32_t header_frame_count(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return 0;
+    unsigned char header[8];
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    const unsigned magic = header[4] | header[5] << 8;
+    if (!read || (magic != 0xAF11 && magic != 0xAF12)) return 0;
+    return uint32_t(header[6] | header[7] << 8);
 }
 
 std::string abort_reason(int signal) { return signal ? "ended by " + signal_name(signal) : "aborted"; }
@@ -166,14 +198,18 @@ int run(const Options& o) {
     PosixTime time;
     const pc::Platform platform{&files, &time, &program_output};
 
-    std::unique_ptr<Display> display = make_display(o.display, o, &program_output);
-    if (!display && (o.display == DisplayKind::window || o.display == DisplayKind::terminal)) {
+    // A hint is said on the main screen, before the terminal may be taken.
+    DisplayChoice chosen = make_display(o.display, o, &program_output, [&](const std::string& hint) {
+        if (!o.quiet) say(hint);
+    });
+    if (!chosen.problem.empty()) {
         // A display asked for by name is part of what the user wants from
         // the run; playing without it would not be that run.
-        say(display_unavailable(o.display));
+        say(chosen.problem + " (use --display=none to run without a display)");
         outputs.discard();
         return status::usage;
     }
+    std::unique_ptr<Display> display = std::move(chosen.display);
 
     outputs.begin(RunStart{display != nullptr});
     SessionHost session(first, display.get(), &outputs, &interrupts);
@@ -186,6 +222,12 @@ int run(const Options& o) {
     try {
         for (size_t index = 0, runs_made = 0; index < runs.size(); ++runs_made) {
             session.start_file({index, runs.size()});
+            if (display && !runs[index].empty()) {
+                RunState names;
+                names.file = runs[index][0];
+                names.file_frames = header_frame_count(runs[index][0]);
+                session.name_the_run(names);
+            }
             outputs.file_start({index, runs.size(), &runs[index]});
             std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
             args.insert(args.end(), runs[index].begin(), runs[index].end());
@@ -236,7 +278,9 @@ int run(const Options& o) {
     for (const std::string& failure : failures) say(failure);
 
     if (!o.quiet) {
+        for (const std::string& hint : outputs.hints()) say(hint);
         for (const std::string& hint : run_hints) say(hint);
+        said.nothing_played = said.nothing_played || !run_hints.empty();
         if (session.batch_frame_ends() > 0) {
             const std::string hint =
                 keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.batch_frame_ends());
@@ -246,16 +290,8 @@ int run(const Options& o) {
     return failures.empty() ? program_status : status::output;
 }
 
-}  // namespace
-
-int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
-
-int flicplay_main(int argc, char** argv, std::string_view version) {
-    // A reader that went away is a failed write (EPIPE), reported and
-    // cleaned up after, not a death with temporary files left behind.
-    std::signal(SIGPIPE, SIG_IGN);
-    report_checks_on_stderr();
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+// The command itself; returns its exit status.
+int flicplay_command(const std::vector<std::string>& args, std::string_view version) {
     ParsedCommandLine parsed = parse_command_line(args);
     switch (parsed.action) {
     case ParsedCommandLine::Action::help: return write_or_fail(parsed.text);
@@ -273,6 +309,22 @@ int flicplay_main(int argc, char** argv, std::string_view version) {
         say(std::string("internal error: ") + e.what());
         return status::internal;
     }
+}
+
+}  // namespace
+
+int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
+
+int flicplay_main(int argc, char** argv, std::string_view version) {
+    // A reader that went away is a failed write (EPIPE), reported and
+    // cleaned up after, not a death with temporary files left behind.
+    std::signal(SIGPIPE, SIG_IGN);
+    report_checks_on_stderr();
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    said.keep = message_box_asked(args);
+    const int exit_status = flicplay_command(args, version);
+    if (said.keep) show_mistake_box(exit_status);
+    return exit_status;
 }
 
 }  // namespace host

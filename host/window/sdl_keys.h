@@ -10,7 +10,7 @@ namespace host {
 // its buffer (modifiers alone, keys it has no equivalent for).
 std::optional<uint16_t> bios_key_for_sdl(const SDL_Keysym& key);
 
-// F11 and Alt+Enter switch between window and full screen.
+// f, F11 and Alt+Enter switch between window and full screen.
 bool is_fullscreen_toggle(const SDL_Keysym& key);
 
 }  // namespace host
