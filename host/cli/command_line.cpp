@@ -76,11 +76,15 @@ const char* const footer =
     "< and > go to the previous or next file of --each; f, a double click, F11 or "
     "Alt+Enter: full screen (window). The host takes p Space n . - + = 0 1 o s q < > "
     "(and f in the window) for itself: they are not typed on the PC. Ctrl+C types Esc "
-    "and ends a batch; a second Ctrl+C aborts the run.\n\n"
+    "and ends a batch; a second Ctrl+C aborts the run. Ctrl+Z suspends the terminal "
+    "display; fg resumes it.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
     "wrong); 2 for a mistake on the command line, an output that cannot be created "
-    "or keys a run can never type; 3 when an output could not be completed; 130 when the run was aborted "
-    "(129, 143 by SIGHUP, SIGTERM). A batch exits with its worst run's: the highest.";
+    "or keys a run can never type; 3 when an output could not be completed or its "
+    "reader went away; 70 when the host failed or the X server went away; 130 when "
+    "the run was aborted; 128 + the signal when a signal ended it (129 SIGHUP, 138 "
+    "SIGUSR1, 140 SIGUSR2, 142 SIGALRM, 143 SIGTERM). A batch exits with its worst "
+    "run's: the highest.";
 
 // What the declarations write into while CLI11 parses: the Options the
 // host runs with, and the text of the values that are checked and

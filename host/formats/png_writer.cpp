@@ -1,14 +1,13 @@
 #include "host/formats/png_writer.h"
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <png.h>
-#include <unistd.h>
 
 #include "host/output_paths/output_file.h"
+#include "host/platform/interruptible_write.h"
 
 namespace host {
 
@@ -17,7 +16,24 @@ namespace {
 struct PngFailure {
     std::jmp_buf jump;
     char message[256] = "";
+    int fd = -1;  // where the bytes go, when not to memory
 };
+
+// libpng's bytes go straight to the descriptor, through the writes that a
+// signal or a reader gone ends (a FIFO's reader may never read). The
+// reason of a failure is copied out before the longjmp, which would skip
+// the destructor of a string still alive.
+bool write_out(PngFailure& failure, png_bytep data, png_size_t length) {
+    std::string error;
+    if (write_fully(failure.fd, reinterpret_cast<const char*>(data), length, error)) return true;
+    std::snprintf(failure.message, sizeof failure.message, "%s", error.c_str());
+    return false;
+}
+
+void on_png_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* failure = static_cast<PngFailure*>(png_get_io_ptr(png));
+    if (!write_out(*failure, data, length)) std::longjmp(failure->jump, 1);
+}
 
 void on_png_error(png_structp png, png_const_charp message) {
     auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
@@ -86,9 +102,9 @@ png_voidp cached_malloc(png_structp, png_alloc_size_t size) { return block_cache
 void cached_free(png_structp, png_voidp p) { block_cache.give(p); }
 
 // The libpng part alone: no C++ object with a destructor lives across the
-// setjmp, so the longjmp of an error skips nothing. Written to `file`, or
-// when it is null to `memory`.
-bool encode(std::FILE* file, MemorySink* memory, const pc::Picture& picture, int level, PngFailure& failure) {
+// setjmp, so the longjmp of an error skips nothing. Written to `memory`,
+// or when it is null to the failure record's descriptor.
+bool encode(MemorySink* memory, const pc::Picture& picture, int level, PngFailure& failure) {
     png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning, nullptr,
                                                 cached_malloc, cached_free);
     if (!png) {
@@ -100,10 +116,10 @@ bool encode(std::FILE* file, MemorySink* memory, const pc::Picture& picture, int
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    if (file)
-        png_init_io(png, file);
-    else
+    if (memory)
         png_set_write_fn(png, memory, to_memory, no_flush);
+    else
+        png_set_write_fn(png, &failure, on_png_write, no_flush);
     png_set_compression_level(png, level);
     png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -139,40 +155,19 @@ bool encode_png(const pc::Picture& picture, int level, std::vector<uint8_t>& out
     out.reserve(picture.pixels.size() / 2 + 2048);
     MemorySink sink{&out};
     PngFailure failure;
-    if (encode(nullptr, &sink, picture, level, failure)) return true;
+    if (encode(&sink, picture, level, failure)) return true;
     error = failure.message;
     return false;
 }
 
 bool write_png_to(int fd, const pc::Picture& picture, std::string& error) {
     if (!whole_picture(picture, error)) return false;
-    // A stream of its own over a copy of the descriptor: closing it leaves
-    // the caller's open.
-    const int copy = ::dup(fd);
-    std::FILE* file = copy < 0 ? nullptr : ::fdopen(copy, "wb");
-    if (!file) {
-        error = std::strerror(errno);
-        if (copy >= 0) ::close(copy);
-        return false;
-    }
     PngFailure failure;
-    errno = 0;
-    bool encoded = encode(file, nullptr, picture, png_default_level, failure);
-    const int encode_errno = errno;
-    const bool write_failed = std::ferror(file);
-    bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    int flush_errno = errno;
-    bool closed = std::fclose(file) == 0;
-    if (!encoded) {
-        // libpng names a failed write only "Write Error"; the system says why.
-        error = write_failed && encode_errno ? std::strerror(encode_errno) : failure.message;
-        return false;
-    }
-    if (!flushed || !closed) {
-        error = std::strerror(flush_errno ? flush_errno : errno);
-        return false;
-    }
-    return true;
+    failure.fd = fd;
+    if (encode(nullptr, picture, png_default_level, failure)) return true;
+    // A failed write says the system's reason, not libpng's.
+    error = failure.message;
+    return false;
 }
 
 bool write_png(const std::filesystem::path& path, const pc::Picture& picture, std::string& error) {

@@ -79,4 +79,8 @@ private:
 // The prefix of every temporary file an output holds while it is written.
 inline constexpr const char* temporary_prefix = ".flicplay-";
 
+// Removes every temporary file the doors hold, for a host about to end
+// without unwinding (the window system gone). Not for a signal handler.
+void remove_held_temporaries();
+
 }  // namespace host

@@ -67,15 +67,21 @@ void FrameHashOutput::write_header() {
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
+    // The lines are written in turn, on whichever thread finished a
+    // picture's digest; a pipe's reader gets them as they come.
     if (!workers_) {
         text_.stream() << frame_hash_line(frames_++, *frame.picture, hasher_, frame.same_picture);
+        text_.deliver_when_due();
         return;
     }
     const uint64_t index = frames_++;
     const FrameArea area = clipped_area(hasher_.area(), *frame.picture);
     if (last_ && (frame.same_picture || *frame.picture == *last_)) {
-        workers_->push(
-            [] {}, [this, index, area] { text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_); });
+        workers_->push([] {},
+                       [this, index, area] {
+                           text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_);
+                           text_.deliver_when_due();
+                       });
         return;
     }
     // One copy, which the worker hashes and the next frame end compares
@@ -87,6 +93,7 @@ void FrameHashOutput::frame_end(const FrameEnd& frame) {
                    [this, digest, index, area] {
                        last_digest_ = std::move(*digest);
                        text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_);
+                       text_.deliver_when_due();
                    });
 }
 

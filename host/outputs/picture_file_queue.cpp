@@ -8,28 +8,9 @@
 
 #include "host/formats/png_writer.h"
 #include "host/output_paths/output_file.h"
+#include "host/platform/interruptible_write.h"
 
 namespace host {
-
-namespace {
-
-bool write_all(int fd, const std::vector<uint8_t>& bytes, std::string& error) {
-    const uint8_t* at = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t wrote = ::write(fd, at, left);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            error = wrote < 0 ? std::strerror(errno) : "nothing could be written";
-            return false;
-        }
-        at += wrote;
-        left -= size_t(wrote);
-    }
-    return true;
-}
-
-}  // namespace
 
 void PictureFileQueue::write(Job& job) {
     {
@@ -43,7 +24,8 @@ void PictureFileQueue::write(Job& job) {
         std::string problem;
         const int fd = out.prepare_in_probed_folder(problem) ? out.open(error) : -1;
         if (fd < 0 && error.empty()) error = out.why();
-        if (fd >= 0 && write_all(fd, bytes, error) && out.commit(error)) {
+        if (fd >= 0 && write_fully(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size(), error) &&
+            out.commit(error)) {
             if (!job.repeat) last_bytes_.swap(job.bytes);
             std::lock_guard lock(mutex_);
             ++written_;

@@ -164,6 +164,7 @@ void SessionHost::take_input(pc::Machine& m) {
     if (interrupts_) {
         // Asked to end the host: nothing the program could still do counts.
         if (int signal = interrupts_->end_signal()) throw RunAborted{signal};
+        if (interrupts_->output_reader_gone()) throw RunAborted{0, true};
         quit_requests_ += interrupts_->take_new();
     }
     // The first request asks the program to stop as the user would, with

@@ -21,10 +21,12 @@
 
 namespace host {
 
-// Thrown out of the PC when the user asks a second time to stop, or when
-// the host is asked to end (`signal`: SIGTERM or SIGHUP; 0 for the user).
+// Thrown out of the PC when the user asks a second time to stop, when the
+// host is asked to end (`signal`: SIGTERM, SIGHUP, ...; 0 for the user),
+// or when an output's reader went away (`reader_gone`).
 struct RunAborted {
     int signal = 0;
+    bool reader_gone = false;
 };
 
 // Thrown out of the PC when the run is seen to wait for keys it can never

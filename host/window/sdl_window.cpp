@@ -11,6 +11,7 @@
 
 #include "host/platform/posix_time.h"
 #include "host/window/sdl_keys.h"
+#include "host/window/x_connection_watch.h"
 #include "pc/host_link.h"
 #include "pc/clock/tick_clock.h"
 
@@ -94,6 +95,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
         sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    watch_x_connection();
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, options));
 }
 

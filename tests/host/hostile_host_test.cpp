@@ -273,10 +273,8 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     } else {
         EXPECT_EQ(child.exit_status(), 3) << err;
         EXPECT_TRUE(contains(err, "not written: ")) << err;
-        // The GIF library names a failed write in words of its own.
-        const char* reason = c.output == Output::record    ? "Write failed"
-                             : c.place == Place::full_disk ? "No space left on device"
-                                                           : "File too large";
+        // Every output, the GIF too, says the system's reason.
+        const char* reason = c.place == Place::full_disk ? "No space left on device" : "File too large";
         EXPECT_TRUE(contains(err, reason)) << err;
         EXPECT_EQ(child.out(), clear_screen) << "the program's run is not changed by the host's trouble";
     }
@@ -402,6 +400,10 @@ const SignalCase signal_cases[] = {
     {"sigint_twice", {SIGINT, SIGINT}, 130, "aborted"},
     {"sigterm", {SIGTERM}, 128 + SIGTERM, "ended by SIGTERM"},
     {"sighup", {SIGHUP}, 128 + SIGHUP, "ended by SIGHUP"},
+    // Their default would kill the host with its temporary files left.
+    {"sigusr1", {SIGUSR1}, 128 + SIGUSR1, "ended by SIGUSR1"},
+    {"sigusr2", {SIGUSR2}, 128 + SIGUSR2, "ended by SIGUSR2"},
+    {"sigalrm", {SIGALRM}, 128 + SIGALRM, "ended by SIGALRM"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringPlayback, ::testing::ValuesIn(signal_cases),
@@ -493,7 +495,8 @@ TEST(HashListOnTheTerminal, BeginsWithItsFormatLineOnceTheTerminalIsBack) {
 // The terminal closed is SIGHUP; resized, the picture is fitted again and
 // the run goes on until the Esc of a Ctrl+C.
 const SignalCase terminal_cases[] = {
-    signal_cases[0], signal_cases[1], signal_cases[2], signal_cases[3], {"resized_then_sigint", {SIGINT}, 0, "", true},
+    signal_cases[0], signal_cases[1], signal_cases[2],
+    signal_cases[3], signal_cases[4], {"resized_then_sigint", {SIGINT}, 0, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringTerminalPlayback, ::testing::ValuesIn(terminal_cases),
