@@ -146,8 +146,9 @@ const RunCase run_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PixelRun, ::testing::ValuesIn(run_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The run takes its shortcut only where every offset of the segment goes
-// straight to the planes, the map mask is reachable and nothing is traced.
+// The runs take their shortcut only where every offset of the segment goes
+// straight to the planes and nothing is traced. The sequencer index may
+// stand anywhere: each run's own index write comes first.
 struct DirectCase {
     const char* name;
     uint16_t segment;
@@ -168,7 +169,7 @@ TEST_P(PixelRunShortcut, IsTakenOnlyWhereItApplies) {
     std::ostringstream text;
     pc::Trace trace(text);
     if (c.traced) pc::machine().trace = &trace;
-    EXPECT_EQ(pc::PixelRun(pc::machine(), c.segment).direct(), c.direct);
+    EXPECT_EQ(pc::PixelRuns(pc::machine(), c.segment).direct(), c.direct);
     pc::machine().trace = nullptr;
 }
 
@@ -177,7 +178,7 @@ const DirectCase direct_cases[] = {
     {"TraceRecorded", 0xA000, [] {}, true, false},
     {"SegmentReachingPastTheWindow", 0xA800, [] {}, false, false},
     {"SegmentBelowTheWindow", 0x9000, [] {}, false, false},
-    {"SequencerIndexElsewhere", 0xA000, [] { pc::out8(0x3C4, 0x04); }, false, false},
+    {"SequencerIndexElsewhere", 0xA000, [] { pc::out8(0x3C4, 0x04); }, false, true},
     {"WriteMode1", 0xA000,
      [] {
          pc::out16(0x3CE, 0x0105);
