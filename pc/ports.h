@@ -81,12 +81,16 @@ inline void out8_dac_data_run(Machine& m, const uint8_t* values, uint16_t n, uns
     // The colour being gathered, then whole colours, then the start of one.
     for (; i < n && component != 0; ++i) gather(values[i]);
     if (n - i >= 3) {
+        // Written where they go: a colour gathered in a local and copied
+        // would be read back whole before its bytes reach the cache.
         for (; n - i >= 3; i += 3) {
-            colour = {uint8_t(uint8_t(values[i] >> shift) & 0x3F), uint8_t(uint8_t(values[i + 1] >> shift) & 0x3F),
-                      uint8_t(uint8_t(values[i + 2] >> shift) & 0x3F)};
-            v.dac[index] = colour;
+            std::array<uint8_t, 3>& entry = v.dac[index];
+            entry[0] = uint8_t(values[i] >> shift) & 0x3F;
+            entry[1] = uint8_t(values[i + 1] >> shift) & 0x3F;
+            entry[2] = uint8_t(values[i + 2] >> shift) & 0x3F;
             ++index;
         }
+        colour = v.dac[uint8_t(index - 1)];
     }
     for (; i < n; ++i) gather(values[i]);
     v.dac_write_component = component;

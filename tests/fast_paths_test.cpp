@@ -218,9 +218,12 @@ std::vector<RunsCase> runs_cases() {
     }
     c.push_back({"LastRunEndsInPlane2", {{10, 3, 7, false, 9}, {500, 1, 5, false, 60}}});
     c.push_back({"RunsOverlapping", {{40, 1, 30, false, 200}, {44, 2, 9, true, 7}, {41, 0, 3, false, 90}}});
+    c.push_back({"ShortRunsOneAfterAnother", {{41, 2, 5, false, 9}, {42, 3, 2, true, 30}, {42, 1, 11, false, 77}}});
     c.push_back({"WrapsAtThePlaneEnd", {{0xFFFE, 2, 20, false, 33}}});
     c.push_back({"FillWrapsAtThePlaneEnd", {{0xFFFF, 1, 9, true, 71}}});
     c.push_back({"LongFillWrapsAtThePlaneEnd", {{0xFFF0, 3, 300, true, 5}}});
+    c.push_back({"ShortRunAtTheLastEightBytes", {{0xFFF8, 0, 16, false, 1}}});
+    c.push_back({"ShortRunJustPastTheLastEightBytes", {{0xFFF9, 3, 13, true, 1}}});
     c.push_back({"ShortRunAtTheLastFourBytes", {{0xFFFC, 0, 16, false, 1}}});
     c.push_back({"ShortRunJustPastTheLastFourBytes", {{0xFFFD, 0, 12, false, 1}}});
     c.push_back({"LongRunAtThePlaneEnd", {{0xFF00, 2, 1024, false, 250}}});

@@ -51,7 +51,7 @@ public:
         if (n == 0) return;
         const uint16_t base = uint16_t(window_start_ + address);
 #if defined(__SSE2__)
-        if (plane + n <= 16 && base <= 0xFFFC) [[likely]] {
+        if (plane + n <= 16 && base <= 0xFFF8) [[likely]] {
             blend_4_groups(base, transposed(shifted_by(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), plane)),
                            group_mask(plane, n));
             return ran(plane, n);
@@ -85,7 +85,7 @@ public:
         if (n == 0) return;
         const uint16_t base = uint16_t(window_start_ + address);
 #if defined(__SSE2__)
-        if (plane + n <= 16 && base <= 0xFFFC) [[likely]] {
+        if (plane + n <= 16 && base <= 0xFFF8) [[likely]] {
             // Planes 0 and 2 take one value, 1 and 3 the other.
             const uint32_t at_even_planes = 0x01010101u * ((plane & 1) ? odd : even);
             const uint32_t at_odd_planes = 0x01010101u * ((plane & 1) ? even : odd);
@@ -204,24 +204,32 @@ private:
         return masks;
     }();
 
-    // Each plane's 4 bytes from `base` on: the new ones where the mask is set.
+    // Each plane's 4 bytes from `base` on: the new ones where the mask is
+    // set. The planes are read and written as aligned 4-byte words, two
+    // per plane, so that a run read back just after one next to it was
+    // written finds the word whole where it was stored (a read that
+    // straddles stores still in flight waits for them to reach the cache).
     void blend_4_groups(uint16_t base, __m128i by_plane, __m128i mask) {
-        const auto word_of = [&](unsigned p) {
-            uint32_t word;
-            std::memcpy(&word, planes_[p].data() + base, 4);
-            return _mm_cvtsi32_si128(int(word));
+        const unsigned shift = 8 * (base & 3);
+        const unsigned aligned = base & ~3u;
+        const auto blend = [&](unsigned p, __m128i values, __m128i where) {
+            const uint64_t value = uint64_t(uint32_t(_mm_cvtsi128_si32(values))) << shift;
+            const uint64_t wanted = uint64_t(uint32_t(_mm_cvtsi128_si32(where))) << shift;
+            uint8_t* const at = planes_[p].data() + aligned;
+            uint32_t low, high;
+            std::memcpy(&low, at, 4);
+            std::memcpy(&high, at + 4, 4);
+            const uint64_t held = uint64_t(high) << 32 | low;
+            const uint64_t blended = (held & ~wanted) | (value & wanted);
+            low = uint32_t(blended);
+            high = uint32_t(blended >> 32);
+            std::memcpy(at, &low, 4);
+            std::memcpy(at + 4, &high, 4);
         };
-        const __m128i old =
-            _mm_unpacklo_epi64(_mm_unpacklo_epi32(word_of(0), word_of(1)), _mm_unpacklo_epi32(word_of(2), word_of(3)));
-        const __m128i blended = _mm_or_si128(_mm_and_si128(mask, by_plane), _mm_andnot_si128(mask, old));
-        const auto put = [&](unsigned p, __m128i word) {
-            const auto value = uint32_t(_mm_cvtsi128_si32(word));
-            std::memcpy(planes_[p].data() + base, &value, 4);
-        };
-        put(0, blended);
-        put(1, _mm_srli_si128(blended, 4));
-        put(2, _mm_srli_si128(blended, 8));
-        put(3, _mm_srli_si128(blended, 12));
+        blend(0, by_plane, mask);
+        blend(1, _mm_srli_si128(by_plane, 4), _mm_srli_si128(mask, 4));
+        blend(2, _mm_srli_si128(by_plane, 8), _mm_srli_si128(mask, 8));
+        blend(3, _mm_srli_si128(by_plane, 12), _mm_srli_si128(mask, 12));
     }
 #endif
 
