@@ -210,26 +210,26 @@ private:
     // written finds the word whole where it was stored (a read that
     // straddles stores still in flight waits for them to reach the cache).
     void blend_4_groups(uint16_t base, __m128i by_plane, __m128i mask) {
-        const unsigned shift = 8 * (base & 3);
+        const __m128i shift = _mm_cvtsi32_si128(int(8 * (base & 3)));
         const unsigned aligned = base & ~3u;
+        // Plane p's bytes and mask moved up to where `base` lies in its two words.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i values01 = _mm_sll_epi64(_mm_unpacklo_epi32(by_plane, zero), shift);
+        const __m128i values23 = _mm_sll_epi64(_mm_unpackhi_epi32(by_plane, zero), shift);
+        const __m128i where01 = _mm_sll_epi64(_mm_unpacklo_epi32(mask, zero), shift);
+        const __m128i where23 = _mm_sll_epi64(_mm_unpackhi_epi32(mask, zero), shift);
+        // Each word read and written on its own, as a 4-byte access.
         const auto blend = [&](unsigned p, __m128i values, __m128i where) {
-            const uint64_t value = uint64_t(uint32_t(_mm_cvtsi128_si32(values))) << shift;
-            const uint64_t wanted = uint64_t(uint32_t(_mm_cvtsi128_si32(where))) << shift;
             uint8_t* const at = planes_[p].data() + aligned;
-            uint32_t low, high;
-            std::memcpy(&low, at, 4);
-            std::memcpy(&high, at + 4, 4);
-            const uint64_t held = uint64_t(high) << 32 | low;
-            const uint64_t blended = (held & ~wanted) | (value & wanted);
-            low = uint32_t(blended);
-            high = uint32_t(blended >> 32);
-            std::memcpy(at, &low, 4);
-            std::memcpy(at + 4, &high, 4);
+            const __m128i held = _mm_unpacklo_epi32(_mm_loadu_si32(at), _mm_loadu_si32(at + 4));
+            const __m128i blended = _mm_or_si128(_mm_andnot_si128(where, held), _mm_and_si128(where, values));
+            _mm_storeu_si32(at, blended);
+            _mm_storeu_si32(at + 4, _mm_srli_si128(blended, 4));
         };
-        blend(0, by_plane, mask);
-        blend(1, _mm_srli_si128(by_plane, 4), _mm_srli_si128(mask, 4));
-        blend(2, _mm_srli_si128(by_plane, 8), _mm_srli_si128(mask, 8));
-        blend(3, _mm_srli_si128(by_plane, 12), _mm_srli_si128(mask, 12));
+        blend(0, values01, where01);
+        blend(1, _mm_srli_si128(values01, 8), _mm_srli_si128(where01, 8));
+        blend(2, values23, where23);
+        blend(3, _mm_srli_si128(values23, 8), _mm_srli_si128(where23, 8));
     }
 #endif
 
