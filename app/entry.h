@@ -23,3 +23,9 @@ inline constexpr char marker_file_name[] = "CHUNK.NFO";
 // and fuzz input starts here.
 int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host = nullptr,
                 pc::Trace* trace = nullptr, const pc::Platform& platform = {});
+
+// The next program of a batch (a FOR loop in a batch file): the system's
+// state tables back at their start-up values as for any run, but on the PC
+// the last run_program left current, running on as it was; `command_line`
+// is what the batch echoes ("FLICPLAY B.FLI 1"). Returns the exit status.
+int run_next_program(const std::vector<std::string>& args, const std::string& command_line);

@@ -16,17 +16,16 @@ struct FilesClosedAtEnd {
     }
 };
 
-}  // namespace
-
-int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host, pc::Trace* trace,
-                const pc::Platform& platform) {
-    // Every run starts as a freshly loaded program would: all state tables
-    // at their start-up values, the internal buffer zero-filled.
+// Every run starts as a freshly loaded program would: all state tables at
+// their start-up values, the internal buffer zero-filled.
+void reset_program_state() {
     reset_video_state();
     reset_row_output();
     reset_flic_stream();
     reset_playback_state();
-    pc::install_machine(config, host, trace, platform);
+}
+
+int run_to_end(const std::vector<std::string>& args) {
     FilesClosedAtEnd files_closed;
     try {
         program_main(args);
@@ -34,4 +33,19 @@ int run_program(const std::vector<std::string>& args, const pc::Config& config, 
         return end.status;
     }
     return 0;  // not reached: program_main ends through DOS 4Ch
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& args, const pc::Config& config, pc::HostLink* host, pc::Trace* trace,
+                const pc::Platform& platform) {
+    reset_program_state();
+    pc::install_machine(config, host, trace, platform);
+    return run_to_end(args);
+}
+
+int run_next_program(const std::vector<std::string>& args, const std::string& command_line) {
+    reset_program_state();
+    pc::start_next_program(command_line);
+    return run_to_end(args);
 }

@@ -65,4 +65,12 @@ void install_machine(const Config& config, HostLink* host, Trace* trace, const P
     m->trace = trace;
 }
 
+void start_next_program(const std::string& command_line) {
+    Machine& m = machine();
+    m.config.command_line = command_line;
+    console_next_command_text(m);  // COMMAND.COM's work, not the program's
+    m.last_access = Access::other;
+    ++m.picture_generation;
+}
+
 }  // namespace pc

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include "pc/adapter_routing.h"
 #include "pc/config.h"
 #include "pc/dos/dos_files.h"
@@ -64,6 +65,12 @@ inline Machine& machine() { return *current_machine; }
 // platform leaves null is taken by its stand-in (pc/platform/platform.h).
 void install_machine(const Config& config, HostLink* host = nullptr, Trace* trace = nullptr,
                      const Platform& platform = {});
+
+// DOS starting the next program of a batch on the current machine, which
+// runs on as the last program left it: display mode and memory, BIOS data
+// area, keyboard buffer and tick clock all carry over, as on the real PC.
+// Only the command line is new; the batch echoes it on a text screen.
+void start_next_program(const std::string& command_line);
 
 // Switching a PC off: the host files it still has open are closed, then
 // it is gone.

@@ -434,12 +434,14 @@ TEST(ArgumentHints, NoCountWhileOutputsWaitForTheEnd) {
 }
 
 TEST(ArgumentHints, FilesAfterTheFirstAreNotPlayed) {
-    EXPECT_EQ(host::argument_hints({"A.FLC", "2", "B.FLI", "notes", "c.flc"}, {}),
-              Strings{"the program plays only the first file, A.FLC; not played: B.FLI, c.flc"});
+    EXPECT_EQ(
+        host::argument_hints({"A.FLC", "2", "B.FLI", "notes", "c.flc"}, {}),
+        Strings{"the program plays only the first file, A.FLC; not played: B.FLI, c.flc (to play each: --each=COUNT)"});
     // A shell's *.flc: the second file is COUNT.
     EXPECT_EQ(host::argument_hints({"a.flc", "b.flc", "c.flc", "d.flc", "e.flc", "f.flc"}, {}),
               (Strings{"'b.flc' counts as 0: plays until Esc",
-                       "the program plays only the first file, a.flc; not played: b.flc, c.flc, d.flc and 2 more"}));
+                       "the program plays only the first file, a.flc; not played: b.flc, c.flc, d.flc and 2 more (to "
+                       "play each: --each=COUNT)"}));
 }
 
 // The line after the prompt, which the PC's console writes itself.

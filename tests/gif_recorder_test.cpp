@@ -181,6 +181,37 @@ TEST_F(GifRecorderTest, FramesHoldEachChangedPictureForItsTime) {
     EXPECT_EQ(gif.frames[2].width * gif.frames[2].height, 40 * 30);
 }
 
+// A batch: the second file's pictures follow the first's last one at once,
+// the time between the two playbacks (its marker file's close among it) left
+// out; a file that played nothing in between changes nothing.
+TEST_F(GifRecorderTest, ABatchGoesOnAcrossFilesWithoutTheGapBetween) {
+    pc::Picture a = test_picture(16, 8, 0), b = test_picture(16, 8, 1), c = test_picture(16, 8, 2);
+    host::GifRecorder recorder(path);
+    const std::vector<std::string> args = {"X.FLC", "1"};
+    recorder.file_start({0, 3, &args});
+    recorder.frame_end({&a, 0});
+    recorder.frame_end({&b, 3 * tick});
+    recorder.playback_end(6 * tick);
+    recorder.file_start({1, 3, &args});  // a missing file: its marker close only
+    recorder.playback_end(7 * tick);
+    recorder.file_start({2, 3, &args});
+    recorder.playback_end(20 * tick);  // the marker's close: not an end
+    recorder.frame_end({&c, 100 * tick});
+    recorder.frame_end({&a, 103 * tick});
+    recorder.playback_end(106 * tick);
+    std::string failure;
+    ASSERT_TRUE(recorder.finish(failure)) << failure;
+
+    ReadGif gif = read_gif(path);
+    ASSERT_EQ(gif.frames.size(), 4u);
+    std::vector<uint64_t> delays;
+    for (const ReadFrame& f : gif.frames) delays.push_back(f.delay_cs);
+    // 3, 6, 9 and 12 ticks of playback: 16, 33, 49 and 66 cs.
+    EXPECT_EQ(delays, (std::vector<uint64_t>{16, 17, 16, 17}));
+    EXPECT_EQ(gif.frames[2].screen, colours_of(c));
+    EXPECT_EQ(gif.frames[3].screen, colours_of(a));
+}
+
 TEST_F(GifRecorderTest, PictureLongerThanTheFormatsDelayContinuesInRepeats) {
     host::GifWriter writer(path);
     pc::Picture p = test_picture(8, 8, 1);

@@ -51,6 +51,10 @@ TEST(ControlKeys, OnlyTheControlKeysAreTaken) {
         {ascii('0'), Control::normal_speed},
         {ascii('1'), Control::normal_speed},
         {ascii('o'), Control::overlay_toggle},
+        {ascii('q'), Control::quit},
+        {ascii('Q'), Control::quit},
+        {0x333C, Control::previous_file},  // < (Shift and the comma key)
+        {0x343E, Control::next_file},      // >
         {pc::keys::esc, std::nullopt},
         {ascii('a'), std::nullopt},
         {ascii('2'), std::nullopt},
@@ -191,7 +195,8 @@ flicw::Bytes palette_flic(uint16_t frames) {
 // A window stand-in: types keys at chosen pump calls and notes, at every
 // pump, the frame ends and PC time the session had reached.
 struct ScriptedDisplay : host::Display {
-    std::map<int, char> script;  // pump call (from 1) -> key
+    std::map<int, char> script;         // pump call (from 1) -> key
+    std::map<int, std::string> bursts;  // keys typed together at a pump
     const host::SessionHost* session = nullptr;
     int pumps = 0;
     struct Seen {
@@ -207,6 +212,9 @@ struct ScriptedDisplay : host::Display {
         ++pumps;
         seen.push_back({session->frame_ends(), pc::pc_time_pit(pc::machine()), session->controls().paused});
         if (auto it = script.find(pumps); it != script.end()) sink.key_typed(ascii(it->second));
+        if (auto it = bursts.find(pumps); it != bursts.end()) {
+            for (char k : it->second) sink.key_typed(ascii(k));
+        }
     }
 };
 
@@ -230,6 +238,9 @@ struct SessionRun {
     ScriptedDisplay display;
     int status = -1;
     int key_reads = 0;
+    bool batch_end = false;  // what the session asked to follow the run
+    long file_step = 0;
+    int keys_left = 0;  // in the PC's keyboard buffer after the run
 
     SessionRun() {
         files.put("CHUNK.NFO", "CHUNK\r\n");
@@ -246,6 +257,9 @@ struct SessionRun {
         status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", "1"}, fixture::virtual_clock_config(), &link, nullptr,
                              pc::Platform{&files});
         key_reads = link.key_reads;
+        batch_end = session.batch_end_requested();
+        file_step = session.file_step();
+        keys_left = pc::machine().keyboard.count();
         EXPECT_TRUE(outputs.finish().empty());
     }
 };
@@ -292,6 +306,51 @@ TEST(SessionControls, ControlKeysNeverReachThePc) {
     }
 }
 
+// q, < and > end the file playing the program's own way, with one Esc
+// however often they are pressed, and tell the batch what comes next; a q
+// typed by --keys is only a letter for the program.
+struct EndKeyCase {
+    const char* name;
+    std::map<int, std::string> keys;  // pump number -> keys typed together in the display
+    std::vector<uint16_t> scheduled_at_start;
+    uint32_t frame_ends;
+    int key_reads;
+    bool batch_end;
+    long file_step;
+};
+
+void PrintTo(const EndKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class SessionEndKeys : public testing::TestWithParam<EndKeyCase> {};
+
+TEST_P(SessionEndKeys, EndTheRunAsEscAndSayWhatFollows) {
+    const EndKeyCase& c = GetParam();
+    SessionRun r;
+    r.display.bursts = c.keys;
+    for (uint16_t key : c.scheduled_at_start) r.options.keys.push_back({key});
+    r.run();
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.display.seen.back().frame_ends, c.frame_ends);
+    EXPECT_EQ(r.key_reads, c.key_reads);
+    EXPECT_EQ(r.batch_end, c.batch_end);
+    EXPECT_EQ(r.file_step, c.file_step);
+    EXPECT_EQ(r.keys_left, 0) << "a second Esc would end the batch's next file at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SessionEndKeys,
+                         // The program sees the Esc at the frame end (keyboard poll) the key
+                         // came in.
+                         testing::Values(EndKeyCase{"nothing_plays_all", {}, {}, 6, 0, false, 1},
+                                         EndKeyCase{"q_ends_run_and_batch", {{2, "q"}}, {}, 2, 1, true, 1},
+                                         EndKeyCase{"q_twice_one_esc", {{2, "qq"}}, {}, 2, 1, true, 1},
+                                         EndKeyCase{"next_file", {{2, ">"}}, {}, 2, 1, false, 1},
+                                         EndKeyCase{"previous_file", {{3, "<"}}, {}, 3, 1, false, -1},
+                                         EndKeyCase{"two_back_one_esc", {{2, "<<"}}, {}, 2, 1, false, -2},
+                                         EndKeyCase{"there_and_back", {{2, "><"}}, {}, 2, 1, false, 0},
+                                         EndKeyCase{"q_while_paused", {{2, "p"}, {5, "q"}}, {}, 2, 1, true, 1},
+                                         EndKeyCase{"q_from_keys_is_a_letter", {}, {0x1071}, 6, 1, false, 1}),
+                         [](const testing::TestParamInfo<EndKeyCase>& info) { return std::string(info.param.name); });
+
 TEST(SessionControls, OverlayIsOnTheScreenOnly) {
     SessionRun plain, with_overlay;
     plain.options.snapshot_path = plain.dir.file("s.png").string();
@@ -313,6 +372,7 @@ TEST(SessionControls, OverlayIsOnTheScreenOnly) {
 TEST(Overlay, TextTellsWhatTheHostSaw) {
     EXPECT_EQ(host::overlay_text({120, 2, 364, 2, true}), "F 120 R 2 T 364 x2 PAUSED");
     EXPECT_EQ(host::overlay_text({1, 0, 5, 0.5, false}), "F 1 R 0 T 5 x1/2");
+    EXPECT_EQ(host::overlay_text({12, 0, 40, 1, true, 1, 3}), "F 12 R 0 T 40 x1 file 2/3 PAUSED");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #     whose frames are all alike;
 #   - pause holds the picture, the tick count and the frame ends; a step
 #     moves exactly one frame end and holds again; resume plays on;
+#   - in a batch (--each) > moves to the next file, < back, q ends it all;
 #   - at speed x2 a pass of the demo takes half the wall time of one at x1.
 # Usage: tests/terminal_tmux.sh [BUILD_DIR]   (default build; needs flicplay
 # and the demo built there). Prints ok/FAIL per check; exit status 0 when
@@ -190,6 +191,25 @@ check "resumed: plays on" eventually 10 changes overlay
 check "resumed: frame ends go on" eventually 10 grows frames "$dir"
 key Escape
 check "controls run: Esc ends it with status 0" ended_with_0 controls
+
+# --- a batch: > moves on, < goes back, q ends it -----------------------------
+# Three copies of the demo played by --each; the trace names the files in the
+# order they were opened.
+batch="$work/batch"
+mkdir -p "$batch"
+cp "$demo/CHUNK.NFO" "$batch/"
+for f in a b c; do cp "$demo/demo.flc" "$batch/$f.flc"; done
+dir="$work/batch-frames"
+start batch "$batch" --display=terminal --frames="$dir" --trace="$work/batch.trace" --each=0 a.flc b.flc c.flc
+wait_picture
+more_frames() { [ "$(frames "$dir")" -gt $(($1 + 30)) ]; }   # 1.6 s on: long past the key
+n=$(frames "$dir"); key '>'; eventually 20 more_frames "$n"
+n=$(frames "$dir"); key '<'; eventually 20 more_frames "$n"
+key q
+check "batch: q ends it with status 0" ended_with_0 batch
+opened=$(grep -o 'open "[abc].flc"' "$work/batch.trace" 2>/dev/null | tr '\n' ' ')
+check "batch: > went on, < went back, q ended it (a b a)" [ "$opened" = 'open "a.flc" open "b.flc" open "a.flc" ' ]
+note "batch: opened $opened"
 
 # --- speed x2 ---------------------------------------------------------------
 # Three passes of the demo (220 frames of 1 tick); '+' early in pass 2.

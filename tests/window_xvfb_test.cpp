@@ -241,6 +241,51 @@ TEST_F(WindowOnXvfb, PauseHoldsStepMovesOneFrameResumePlaysOn) {
     EXPECT_EQ(child->exit_status(), 0) << child->err();
 }
 
+// A batch in the window: > ends the file playing (the program's own way,
+// on Esc) and the next one starts, < goes back to the one before, q ends
+// the whole batch. The trace names the files in the order they were opened.
+TEST_F(WindowOnXvfb, BatchKeysMoveThroughTheFilesAndQEndsIt) {
+    for (const char* name : {"a.flc", "b.flc", "c.flc"}) fs::copy_file(dir_.file("demo.flc"), dir_.file(name));
+    auto child = start({"--trace=run.trace", "--frames=frames", "--each=0", "a.flc", "b.flc", "c.flc"});
+    // Some 30 frame ends (1.6 s) after a key: long past the one it was read at.
+    auto plays_on = [&] {
+        const size_t n = files_in("frames");
+        return eventually([&] { return files_in("frames") > n + 30; });
+    };
+    ASSERT_TRUE(eventually([&] { return files_in("frames") > 0; }));
+    client_->type(XK_greater);
+    EXPECT_TRUE(plays_on());
+    client_->type(XK_less);
+    EXPECT_TRUE(plays_on());
+    client_->type(XK_q);
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+    std::ifstream trace(dir_.file("run.trace"));
+    std::vector<std::string> opened;
+    for (std::string line; std::getline(trace, line);) {
+        const size_t at = line.find("open \"");
+        if (at != std::string::npos && line.find("CHUNK.NFO") == std::string::npos)
+            opened.push_back(line.substr(at + 6, 5));
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"a.flc", "b.flc", "a.flc"}));
+}
+
+// Closing the window in a batch ends the file playing its own way and the
+// batch with it: no other file is opened.
+TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheWholeBatch) {
+    fs::copy_file(dir_.file("demo.flc"), dir_.file("other.flc"));
+    auto child = start({"--trace=run.trace", "--each=0", "demo.flc", "other.flc"});
+    pause_for(1000ms);
+    client_->request_close();
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+    std::ifstream trace(dir_.file("run.trace"));
+    std::stringstream text;
+    text << trace.rdbuf();
+    EXPECT_NE(text.str().find("open \"demo.flc\""), std::string::npos);
+    EXPECT_EQ(text.str().find("open \"other.flc\""), std::string::npos) << "the batch went on";
+}
+
 double modified_seconds(const fs::path& file) {
     auto t = fs::last_write_time(file);
     return std::chrono::duration<double>(t.time_since_epoch()).count();

@@ -71,13 +71,14 @@ const char* const footer =
     "While it plays in the window or the terminal: Esc ends it (the program's own "
     "key); p pauses and resumes; n or . steps one frame; - halves the speed, + or = "
     "doubles it, 0 or 1 makes it normal; o shows the overlay (frames, rewinds, ticks, "
-    "speed); F11 or Alt+Enter: full screen (window). The host takes p n . - + = 0 1 "
-    "o for itself: they are not typed on the PC. Ctrl+C types Esc; a second Ctrl+C "
-    "aborts the run.\n\n"
+    "speed); q quits (types Esc; ends a batch); < and > go to the previous or next "
+    "file of --each; F11 or Alt+Enter: full screen (window). The host takes p n . "
+    "- + = 0 1 o q < > for itself: they are not typed on the PC. Ctrl+C types Esc "
+    "and ends a batch; a second Ctrl+C aborts the run.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
     "wrong); 2 for a mistake on the command line, an output that cannot be created "
     "or keys a run can never type; 3 when an output could not be completed; 130 when the run was aborted "
-    "(129, 143 by SIGHUP, SIGTERM).";
+    "(129, 143 by SIGHUP, SIGTERM). A batch exits with its worst run's: the highest.";
 
 // What the declarations write into while CLI11 parses: the Options the
 // host runs with, and the text of the values that are checked and
@@ -91,6 +92,8 @@ struct DeclaredValues {
     bool help = false, version = false;
     CLI::Option* clock_start_option = nullptr;
     CLI::Option* marker_option = nullptr;
+    std::string each;
+    CLI::Option* each_option = nullptr;
 };
 
 // A host option with a value, which is only ever written --name=VALUE, so
@@ -145,6 +148,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     v.marker_option = add_value(app, "--marker", v.marker, "WORD",
                                 "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
                                 "current directory's, which then needs not be there");
+    v.each_option = add_value(app, "--each", v.each, "COUNT",
+                              "every argument is a FILE: play each COUNT times, one program run after the other "
+                              "on the same PC (FOR %F IN (*.FLI) DO FLICPLAY %F COUNT)");
     app.add_flag("--overlay", o.overlay, "start with the status overlay shown (window, terminal; key o)")
         ->disable_flag_override();
     app.add_flag("--info", o.info,
@@ -261,6 +267,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         o.clock = v.clock == "virtual" ? pc::ClockKind::virtual_time : pc::ClockKind::real;
         if (v.clock_start_option->count() > 0) o.clock_start_ticks = v.clock_start;
         if (v.marker_option->count() > 0) o.marker_word = v.marker;
+        if (v.each_option->count() > 0) {
+            if (o.program_args.empty()) throw CLI::ValidationError("--each", "needs at least one FILE to play");
+            o.each_count = v.each;
+        }
         o.square_pixels = v.aspect == "square";
         if (!v.console.empty()) o.console = v.console == "plain" ? ConsoleChoice::plain : ConsoleChoice::ansi;
         if (!v.start_mode.empty() && !parse_hex_mode(v.start_mode, o.start_mode)) {

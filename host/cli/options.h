@@ -52,6 +52,9 @@ struct Options {
     // Everything from the first argument that is not a host option on:
     // FILE, COUNT and whatever follows, as text.
     std::vector<std::string> program_args;
+    // --each=COUNT: every argument above is a FILE, each played COUNT times
+    // by a program run of its own, one after the other on the same PC.
+    std::optional<std::string> each_count;
 
     // --info FILE...: describe the animations instead of running the
     // program; --json: as JSON; --chunks: every frame and sub-chunk in the text.

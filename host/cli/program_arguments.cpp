@@ -61,6 +61,7 @@ std::vector<std::string> argument_hints(const std::vector<std::string>& args, co
         std::string line = "the program plays only the first file, " + args[0] + "; not played: ";
         for (size_t i = 0; i < unplayed.size() && i < named; ++i) line += (i ? ", " : "") + unplayed[i];
         if (unplayed.size() > named) line += " and " + std::to_string(unplayed.size() - named) + " more";
+        line += " (to play each: --each=COUNT)";
         hints.push_back(line);
     }
     return hints;

@@ -34,6 +34,18 @@ FrameHashOutput::FrameHashOutput(std::string path, bool indices_only, std::vecto
 
 bool FrameHashOutput::prepare(std::string& problem) {
     if (!text_.prepare(problem)) return false;
+    write_header();
+    return true;
+}
+
+void FrameHashOutput::file_start(const FileStart& file) {
+    if (file.index == 0 || !file.program_args) return;  // its header was written with the list's opening
+    program_args_ = *file.program_args;
+    frames_ = 0;
+    write_header();
+}
+
+void FrameHashOutput::write_header() {
     std::string animation;
     if (!program_args_.empty()) {
         const PosixFiles here;
@@ -41,7 +53,6 @@ bool FrameHashOutput::prepare(std::string& problem) {
         if (!found.error) animation = here.host_path(found.path);
     }
     text_.stream() << framemd5_header(hash_stream_for(animation, area_));
-    return true;
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {

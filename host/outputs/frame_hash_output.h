@@ -28,6 +28,9 @@ public:
     std::vector<OutputTarget> targets() const override { return {text_.file().target()}; }
     // Opens FILE (or takes standard output) and writes the list's header.
     bool prepare(std::string& problem) override;
+    // Each later file of a batch starts a list of its own, header and all,
+    // as if the lists of single runs were written one after the other.
+    void file_start(const FileStart& file) override;
 
     void frame_end(const FrameEnd& frame) override;
 
@@ -36,13 +39,13 @@ public:
     bool finish(std::string& failure) override;
     void discard() override;
 
-    uint64_t frames() const { return frames_; }
-
 private:
+    void write_header();
+
     std::vector<std::string> program_args_;
     TextOutput text_;
     FrameArea area_;
-    uint64_t frames_ = 0;
+    uint64_t frames_ = 0;  // of the list being written
     bool finished_ = false;
 };
 

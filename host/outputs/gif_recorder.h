@@ -31,6 +31,9 @@ public:
     // Playback is over at `pit`: the last picture ends here. Before the
     // first frame end nothing has started and this is no end.
     void playback_end(uint64_t pit) override;
+    // A later file of a batch: its pictures follow the last file's at once,
+    // the time between the two playbacks left out.
+    void file_start(const FileStart& file) override;
 
     // Completes the file; false when it could not be written or nothing
     // was played.
@@ -45,6 +48,7 @@ private:
     std::optional<GifTimeline> timeline_;
     pc::Picture shown_;  // on the screen since the last change
     bool ended_ = false;
+    bool resuming_ = false;  // the next frame end starts a later file's playback
 };
 
 }  // namespace host

@@ -7,6 +7,8 @@
 //                   other output's before anything is prepared
 //   prepare()       once, before the PC starts and before a display opens
 //   begin()         once, as the PC is about to start
+//   file_start()    before each program run: once, or for each file of a
+//                   batch (--each), which all run on the one PC
 //   frame_end()     at every frame end (the player's keyboard-status poll)
 //   playback_end()  at every DOS close the program makes
 //   exit_picture()  at the program's exit (DOS terminate), when wanted
@@ -16,6 +18,7 @@
 // An output never sees the host's overlay: it takes the picture before the
 // display draws onto its own copy.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +44,14 @@ struct FrameEnd {
 // How the run that is about to start is seen.
 struct RunStart {
     bool displayed = false;  // a window or the terminal shows the picture
+};
+
+// Which run of a batch is about to start: the program runs once per file
+// of --each (once without it), and the outputs span them all.
+struct FileStart {
+    size_t index = 0;  // 0 for the first
+    size_t count = 1;
+    const std::vector<std::string>* program_args = nullptr;  // that run's FILE COUNT
 };
 
 class Output {
@@ -71,6 +82,7 @@ public:
     // False with `problem` set to the line for stderr when it cannot be.
     virtual bool prepare(std::string& problem) = 0;
     virtual void begin(const RunStart&) {}
+    virtual void file_start(const FileStart&) {}
 
     virtual void frame_end(const FrameEnd&) {}
     // A DOS close at PC time `pit`. The animation's close ends the playback

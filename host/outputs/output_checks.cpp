@@ -138,6 +138,10 @@ std::string check_folder(const Found& it, const std::vector<Found>& all, size_t 
 }  // namespace
 
 std::vector<RunInput> run_inputs(const std::vector<std::string>& program_args) {
+    return run_inputs(std::vector<std::vector<std::string>>{program_args});
+}
+
+std::vector<RunInput> run_inputs(const std::vector<std::vector<std::string>>& runs) {
     std::vector<RunInput> inputs;
     const PosixFiles here;
     auto add = [&](const char* role, const std::string& dos_name) {
@@ -148,7 +152,9 @@ std::vector<RunInput> run_inputs(const std::vector<std::string>& program_args) {
         if (identity.regular) inputs.push_back({role, dos_name, std::move(identity)});
     };
     add("the marker file", marker_file_name);
-    if (!program_args.empty()) add("the animation", program_args[0]);
+    for (const std::vector<std::string>& program_args : runs) {
+        if (!program_args.empty()) add("the animation", program_args[0]);
+    }
     return inputs;
 }
 

@@ -26,6 +26,8 @@ struct RunInput {
 // virtual DOS's lookup finds them in the current directory, when they are
 // regular files there.
 std::vector<RunInput> run_inputs(const std::vector<std::string>& program_args);
+// The same for a batch (--each): the marker file and every run's animation.
+std::vector<RunInput> run_inputs(const std::vector<std::vector<std::string>>& runs);
 
 struct CheckedTargets {
     struct Folder {

@@ -38,6 +38,10 @@ void OutputList::begin(const RunStart& run) {
     for (const auto& output : outputs_) output->begin(run);
 }
 
+void OutputList::file_start(const FileStart& file) {
+    for (const auto& output : outputs_) output->file_start(file);
+}
+
 void OutputList::frame_end(const FrameEnd& frame) {
     for (const auto& output : outputs_) output->frame_end(frame);
 }

@@ -33,6 +33,7 @@ public:
     bool writes_standard_output() const { return standard_output_; }
     void set_writes_standard_output(bool yes) { standard_output_ = yes; }
     void begin(const RunStart& run);
+    void file_start(const FileStart& file);
 
     // Whether any output needs the picture at frame ends / at exit.
     bool wants_frame_pictures() const { return wants_.frame_pictures; }

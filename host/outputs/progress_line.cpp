@@ -10,7 +10,9 @@ void ProgressLine::update(uint32_t frames) {
     if (shown_ && now - last_ < std::chrono::milliseconds(200)) return;
     last_ = now;
     shown_ = true;
-    std::fprintf(stderr, "\rflicplay: %u frame%s\x1b[K", frames, frames == 1 ? "" : "s");
+    char file[48] = "";
+    if (files_ > 1) std::snprintf(file, sizeof file, ", file %zu of %zu", file_ + 1, files_);
+    std::fprintf(stderr, "\rflicplay: %u frame%s%s\x1b[K", frames, frames == 1 ? "" : "s", file);
     std::fflush(stderr);
 }
 

@@ -1,4 +1,4 @@
-// "flicplay: 123 frames" on stderr while outputs are being written, kept on
+// "flicplay: 123 frames" (in a batch "123 frames, file 2 of 3") on stderr while outputs are being written, kept on
 // one line of a terminal and cleared at the end. A run shown in a window or
 // the terminal has no progress line: the user sees the run itself.
 #pragma once
@@ -19,6 +19,10 @@ public:
     bool lost_when_discarded() const override { return false; }
     bool prepare(std::string&) override { return true; }
     void begin(const RunStart& run) override { enabled_ = !run.displayed; }
+    void file_start(const FileStart& file) override {
+        file_ = file.index;
+        files_ = file.count;
+    }
     void frame_end(const FrameEnd& frame) override { update(frame.number); }
     bool finish(std::string&) override {
         clear();
@@ -32,6 +36,7 @@ private:
 
     bool enabled_ = false;
     bool shown_ = false;
+    size_t file_ = 0, files_ = 1;  // "file 2 of 3" in a batch
     std::chrono::steady_clock::time_point last_{};
 };
 

@@ -23,6 +23,9 @@ public:
     Wants wants() const override { return {moment_ == last_frame_end, true}; }
     std::vector<OutputTarget> targets() const override { return {file_.target()}; }
     bool prepare(std::string& problem) override { return file_.prepare(problem); }
+    // In a batch the snapshot is the last file's: its last frame end, or
+    // its exit when it had none.
+    void file_start(const FileStart&) override { last_frame_.reset(); }
     void frame_end(const FrameEnd& frame) override;
     void exit_picture(const pc::Picture& picture) override { exit_picture_ = picture; }
     bool finish(std::string& failure) override;

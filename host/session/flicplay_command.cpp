@@ -1,5 +1,7 @@
 // The command as a whole: options, checks of the outputs before the run,
-// the run on a fresh virtual PC, then the outputs and the hint.
+// the run on a fresh virtual PC (with --each, one run per file on it), then
+// the outputs and the hints.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "app/entry.h"
 #include "app/entry_steps.h"
+#include "host/cli/batch_runs.h"
 #include "host/cli/command_line.h"
 #include "host/cli/program_arguments.h"
 #include "host/session/display.h"
@@ -101,11 +104,23 @@ RunShape run_shape(const Options& o, const OutputList& outputs) {
     return shape;
 }
 
+// The file that comes after `index` in a batch of `count` when the user
+// moved by `step` files: going back from the first plays it again; going
+// on from the last ends the batch (count).
+size_t next_file_index(size_t index, long step, size_t count) {
+    if (step < 0) return size_t(-step) > index ? 0 : index - size_t(-step);
+    return std::min(count, index + size_t(step));
+}
+
 int run(const Options& o) {
     // Past a file size limit (ulimit -f) a write fails with EFBIG after
     // this, as on a full disk, and the output is reported as not written;
     // by default the signal would end the process with temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // One run, or with --each one per file; every check before the run
+    // goes by the first run's arguments, the outputs' by all of them.
+    const std::vector<std::vector<std::string>> runs = batch_runs(o);
+    const Options first = options_for_run(o, runs[0]);
     // The program's files: the current directory's, and with --marker its
     // marker file from the command line over them.
     PosixFiles posix_files;
@@ -115,22 +130,22 @@ int run(const Options& o) {
                                std::vector<uint8_t>(o.marker_word->begin(), o.marker_word->end()));
     }
     pc::HostFiles& files = marker_overlay ? static_cast<pc::HostFiles&>(*marker_overlay) : posix_files;
-    const std::string unreachable = unreachable_keys_before_run(o, files);
+    const std::string unreachable = unreachable_keys_before_run(first, files);
     if (!unreachable.empty()) {
         say(unreachable);
         return status::usage;
     }
     // Every output is checked (and a file written during the run opened)
     // before the PC starts and before a display opens.
-    OutputList outputs = make_outputs(o);
+    OutputList outputs = make_outputs(first);
     std::string problem;
-    if (!prepare_checked(outputs, run_inputs(o.program_args), problem)) {
+    if (!prepare_checked(outputs, run_inputs(runs), problem)) {
         say(problem);
         return status::usage;
     }
     // Before a display may take the terminal, so that they can be read.
     if (!o.quiet) {
-        for (const std::string& hint : argument_hints(o.program_args, run_shape(o, outputs))) say(hint);
+        for (const std::string& hint : argument_hints(first.program_args, run_shape(o, outputs))) say(hint);
     }
 
     // Where the program's standard output goes: when an output writes to
@@ -160,13 +175,34 @@ int run(const Options& o) {
 
     outputs.begin(RunStart{display != nullptr});
     InterruptRequests interrupts;
-    SessionHost session(o, display.get(), &outputs, &interrupts);
+    SessionHost session(first, display.get(), &outputs, &interrupts);
 
-    std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
-    args.insert(args.end(), o.program_args.begin(), o.program_args.end());
+    // The batch's status is its worst run's: the highest, as the statuses
+    // are ordered from a clean run (0) up. Each run's hint is said once the
+    // display has given the terminal back.
     int program_status = 0;
+    std::vector<std::string> run_hints;
     try {
-        program_status = run_program(args, pc_config(o), &session, outputs.trace(), platform);
+        for (size_t index = 0, runs_made = 0; index < runs.size(); ++runs_made) {
+            session.start_file({index, runs.size()});
+            outputs.file_start({index, runs.size(), &runs[index]});
+            std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
+            args.insert(args.end(), runs[index].begin(), runs[index].end());
+            // The first run powers the PC on; a batch's later ones start on
+            // it as DOS starts the next command.
+            const int status = runs_made == 0 ? run_program(args, pc_config(first), &session, outputs.trace(), platform)
+                                              : run_next_program(args, startup_command_line(runs[index]));
+            program_status = std::max(program_status, status);
+            if (!o.quiet) {
+                const std::string* file = runs[index].empty() ? nullptr : &runs[index][0];
+                std::string hint = session.hint().text(status, file, files, o.marker_word);
+                // The marker's hint, the same for every file, is said once.
+                if (!hint.empty() && std::find(run_hints.begin(), run_hints.end(), hint) == run_hints.end())
+                    run_hints.push_back(std::move(hint));
+            }
+            if (session.batch_end_requested()) break;
+            index = next_file_index(index, session.file_step(), runs.size());
+        }
     } catch (const RunAborted& abort) {
         outputs.discard();
         display.reset();  // the terminal or window goes back first
@@ -187,11 +223,10 @@ int run(const Options& o) {
     for (const std::string& failure : failures) say(failure);
 
     if (!o.quiet) {
-        const std::string* file = o.program_args.empty() ? nullptr : &o.program_args[0];
-        std::string hint = session.hint().text(program_status, file, files, o.marker_word);
-        if (!hint.empty()) say(hint);
-        if (session.frame_ends() > 0) {
-            hint = keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.frame_ends());
+        for (const std::string& hint : run_hints) say(hint);
+        if (session.batch_frame_ends() > 0) {
+            const std::string hint =
+                keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.batch_frame_ends());
             if (!hint.empty()) say(hint);
         }
     }

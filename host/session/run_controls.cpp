@@ -19,6 +19,10 @@ std::optional<Control> control_for_key(uint16_t bios_key) {
     case '1': return Control::normal_speed;
     case 'o':
     case 'O': return Control::overlay_toggle;
+    case 'q':
+    case 'Q': return Control::quit;
+    case '<': return Control::previous_file;
+    case '>': return Control::next_file;
     default: return std::nullopt;
     }
 }
@@ -38,6 +42,12 @@ void ControlState::apply(Control control) {
     case Control::faster: speed = std::min(max_speed, speed * 2); break;
     case Control::normal_speed: speed = 1; break;
     case Control::overlay_toggle: overlay = !overlay; break;
+    case Control::quit:
+    case Control::previous_file:
+    case Control::next_file:
+        // The program must run on to read the Esc that ends it.
+        paused = step_pending = false;
+        break;
     }
 }
 

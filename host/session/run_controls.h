@@ -1,5 +1,5 @@
 // The user's run-time controls in the window and the terminal: pause,
-// single step, speed and the overlay. They sit on keys the program never
+// single step, speed, the overlay, quitting and moving through a batch. They sit on keys the program never
 // asks for (it only looks for Esc), so the host takes them for itself and
 // they never reach the PC's keyboard.
 #pragma once
@@ -15,6 +15,11 @@ enum class Control : uint8_t {
     faster,          // + or =
     normal_speed,    // 0 or 1
     overlay_toggle,  // o
+    // The session's, not the program's: each types Esc for the program to
+    // end the file it plays, and says what comes after it.
+    quit,           // q: the run (a batch: all of it) ends
+    previous_file,  // <: a batch goes back to the file before
+    next_file,      // >: a batch goes on to the next file
 };
 
 // The control a typed key (BIOS word: scan code high, ASCII low) stands

@@ -24,6 +24,7 @@ std::string speed_text(double speed) {
 std::string overlay_text(const OverlayFacts& f) {
     std::string text = "F " + std::to_string(f.frame_ends) + " R " + std::to_string(f.rewinds) + " T " +
                        std::to_string(f.ticks) + " " + speed_text(f.speed);
+    if (f.files > 1) text += " file " + std::to_string(f.file + 1) + "/" + std::to_string(f.files);
     if (f.paused) text += " PAUSED";
     return text;
 }

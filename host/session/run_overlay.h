@@ -2,6 +2,7 @@
 // (key o): what the host has seen of the run. It goes onto the display's
 // copy of the picture only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include "pc/picture.h"
@@ -14,9 +15,10 @@ struct OverlayFacts {
     uint64_t ticks = 0;    // timer ticks of PC time since power-on
     double speed = 1;
     bool paused = false;
+    size_t file = 0, files = 1;  // in a batch (--each): the file playing, from 0, of how many
 };
 
-// E.g. "F 120 R 2 T 364 x2 PAUSED".
+// E.g. "F 120 R 2 T 364 x2 PAUSED"; in a batch "F 12 R 0 T 40 x1 file 2/3".
 std::string overlay_text(const OverlayFacts& facts);
 
 // `text` in the 8x8 font at the top left, light on a dark box, in the

@@ -38,9 +38,41 @@ void SessionHost::quit_requested() {
     }
 }
 
+void SessionHost::start_file(BatchPosition position) {
+    frame_ends_before_file_ += hint_.frame_ends();
+    hint_ = RunHint{};
+    position_ = position;
+    exit_seen_ = false;
+    rewinds_ = 0;
+    esc_for_file_typed_ = false;
+    file_moves_asked_ = false;
+    file_moves_ = 0;
+}
+
 void SessionHost::control(Control c) {
+    switch (c) {
+    case Control::quit:
+        quit_control_ = true;
+        end_file_for_user();
+        break;
+    case Control::previous_file:
+    case Control::next_file:
+        file_moves_asked_ = true;
+        file_moves_ += c == Control::next_file ? 1 : -1;
+        end_file_for_user();
+        break;
+    default: break;
+    }
     controls_.apply(c);
     apply_clock_rate();
+}
+
+void SessionHost::end_file_for_user() {
+    // The program's own way to end: Esc, read at its next look at the
+    // keyboard. One is enough however often the user asks.
+    if (esc_for_file_typed_) return;
+    esc_for_file_typed_ = true;
+    typed_.push_back(pc::keys::esc);
 }
 
 void SessionHost::apply_clock_rate() {
@@ -55,6 +87,8 @@ void SessionHost::decorate(pc::Picture& picture) const {
     facts.ticks = pc::pc_time_pit(*machine_) / pc::pit_per_tick;
     facts.speed = controls_.speed;
     facts.paused = controls_.paused;
+    facts.file = position_.index;
+    facts.files = position_.count;
     draw_overlay(picture, overlay_text(facts));
 }
 
@@ -111,7 +145,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
     if (service == pc::Service::keyboard_check) {
         if (display_) display_->pump_input(*this);
         take_input(m);
-        keys_.on_poll(m, hint_.frame_ends());
+        keys_.on_poll(m, batch_frame_ends());
         if (watch_still_clock_) watch_still_clock(m);
         frame_end(m);
     } else {

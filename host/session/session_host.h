@@ -4,6 +4,7 @@
 // to the outputs and their pictures to the display, lets a display use the PC's idle time, and turns quit requests
 // into Esc and, the second time, into an abort of the run.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ struct RunCannotEnd {
     std::string reason;
 };
 
+// Where a batch (--each) stands: the file playing, of how many. A display
+// may show it ("file 2 of 3"); a single run is file 1 of 1.
+struct BatchPosition {
+    size_t index = 0;  // 0 for the first
+    size_t count = 1;
+};
+
 class SessionHost final : public pc::HostLink, public InputSink {
 public:
     // `display`, `outputs` and `interrupts` may be null.
@@ -45,8 +53,23 @@ public:
 
     const ControlState& controls() const { return controls_; }
 
+    // A program run is about to start on the PC: the first, or the next
+    // file of a batch. What is counted per run starts again; the keys, the
+    // controls and the polls counted for --keys go on from the batch's
+    // power-on.
+    void start_file(BatchPosition position);
+    BatchPosition batch_position() const { return position_; }
+    // The user asked for the whole batch to end (q, Ctrl+C, the window
+    // closed), not only the file playing.
+    bool batch_end_requested() const { return quit_requests_ > 0 || quit_control_; }
+    // Files to move on by after the one that ended: 1 unless < or > asked
+    // otherwise (each press one file).
+    long file_step() const { return file_moves_asked_ ? file_moves_ : 1; }
+
     const RunHint& hint() const { return hint_; }
     uint32_t frame_ends() const { return hint_.frame_ends(); }
+    // Frame ends of every run so far, the present one included.
+    uint32_t batch_frame_ends() const { return frame_ends_before_file_ + hint_.frame_ends(); }
     bool exit_seen() const { return exit_seen_; }
     // The scheduled keys the run ended without typing.
     std::vector<ScheduledKey> keys_never_typed() const { return keys_.untyped(); }
@@ -57,6 +80,7 @@ private:
     void take_input(pc::Machine& m);
     void frame_end(pc::Machine& m);
     void control(Control c);
+    void end_file_for_user();
     void apply_clock_rate();
     void hold(pc::Machine& m);
     void decorate(pc::Picture& picture) const;
@@ -77,6 +101,12 @@ private:
     std::vector<uint16_t> typed_;  // from the display, for the keyboard buffer
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;
+    BatchPosition position_;
+    uint32_t frame_ends_before_file_ = 0;  // the earlier runs' of a batch
+    bool quit_control_ = false;            // q
+    bool esc_for_file_typed_ = false;      // by q, < or > in this run
+    bool file_moves_asked_ = false;
+    long file_moves_ = 0;
     bool exit_seen_ = false;
     uint64_t exit_pit_ = 0;
     // A run that only a key can end, on a clock that only the program's

@@ -30,4 +30,13 @@ void console_power_on_text(Machine& m) {
     for (char c : line) teletype_byte(m, uint8_t(c));
 }
 
+void console_next_command_text(Machine& m) {
+    if (!active_text_page(m).text) return;
+    if (console_cursor(m).column != 0) {
+        teletype_byte(m, '\r');
+        teletype_byte(m, '\n');
+    }
+    console_power_on_text(m);
+}
+
 }  // namespace pc

@@ -23,4 +23,9 @@ void console_write(Machine&, const char* bytes, size_t count);
 // after them.
 void console_power_on_text(Machine&);
 
+// The screen the next program of a batch starts from: the page as the last
+// program left it, and, in a text mode, COMMAND.COM's echo of the command
+// (the prompt and Config.command_line) on a line of its own.
+void console_next_command_text(Machine&);
+
 }  // namespace pc

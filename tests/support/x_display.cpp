@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -110,8 +112,14 @@ void XClient::type(unsigned long keysym) {
     // With no window manager the keyboard goes where the server is told.
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     KeyCode code = XKeysymToKeycode(display_, keysym);
+    // A symbol on a key's shifted level ('<' on the comma key) is typed
+    // with Shift held, as a user types it.
+    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym;
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
     XSync(display_, False);
 }
 
