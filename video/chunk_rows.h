@@ -48,7 +48,8 @@ public:
     bool drawn() const { return direct_ ? row_number_drawn(row_.row_number, screen_height_) : row_is_drawn(); }
 
     // store_pixels(x, n) of the n pixels at `pixels` (the RowBuffer or
-    // anywhere else).
+    // anywhere else that is readable for at least 16 bytes: the planar runs
+    // read a short run as a block).
     void store(uint16_t x, const uint8_t* pixels, uint16_t n) {
         FLICPLAY_CHECK(n <= row_buffer_size);
         if (!direct_) {

@@ -9,8 +9,9 @@
 // changed it. Here the state the accesses depend on is checked once, when
 // the runs are opened: no trace being recorded, every offset of the segment
 // going straight to the planes through the map mask alone. The bytes then
-// go straight to the planes, a plane at a time when a run is long, and the
-// registers the accesses leave behind (the index, the last mask, the
+// go straight to the planes (a short run as one block of four groups, a
+// long one sixteen pixels or one plane at a time), and the registers the
+// accesses leave behind (the index, the last mask, the
 // access marks) are brought up to date by flush(): exactly as the same
 // out8 and write8 calls leave them. A caller that lets anything else look
 // at the machine between runs (a DOS read: the host hears of it) flushes
