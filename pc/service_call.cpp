@@ -4,11 +4,7 @@
 
 namespace pc {
 
-namespace {
-
-// The services that may draw or change the display: all but the file,
-// keyboard and timer ones.
-bool may_change_picture(Service service) {
+bool service_may_change_picture(Service service) {
     switch (service) {
     case Service::dos_open:
     case Service::dos_read:
@@ -21,12 +17,10 @@ bool may_change_picture(Service service) {
     }
 }
 
-}  // namespace
-
 Machine& enter_service(Service service) {
     Machine& m = machine();
     m.last_access = Access::other;
-    if (may_change_picture(service)) ++m.picture_generation;
+    if (service_may_change_picture(service)) ++m.picture_generation;
     if (m.host) m.host->before_service(m, service);
     return m;
 }

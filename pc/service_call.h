@@ -10,6 +10,11 @@
 
 namespace pc {
 
+// Whether entering `service` moves the machine's picture generation: every
+// service that may draw or change the display (all but the file, keyboard
+// and timer ones) does, before the host hears of it.
+bool service_may_change_picture(Service service);
+
 // Entry of a service: any busy-wait in progress is over, then the host is
 // told. Returns the current machine.
 Machine& enter_service(Service service);

@@ -274,7 +274,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"speed_minus_infinity", {"--speed=-infinity"}, Action::error},
                     ParseCase{"speed_overflows_to_inf", {"--speed=1e999"}, Action::error},
                     ParseCase{"speed_not_a_number", {"--speed=fast"}, Action::error},
-                    ParseCase{"speed_hex_float_in_range", {"--speed=0x1p-2"}, Action::run}),
+                    ParseCase{"speed_hex_float_in_range", {"--speed=0x1p-2"}, Action::run},
+                    ParseCase{"gif_loop_without_record", {"--gif-loop=3", "A.FLC"}, Action::error},
+                    ParseCase{"gif_loop_none", {"--record=a.gif", "--gif-loop=-1"}, Action::run},
+                    ParseCase{"gif_loop_below_none", {"--record=a.gif", "--gif-loop=-2"}, Action::error},
+                    ParseCase{"gif_loop_past_16_bits", {"--record=a.gif", "--gif-loop=65536"}, Action::error},
+                    ParseCase{"output_scale_without_pictures", {"--output-scale=2", "--hash=-"}, Action::error},
+                    ParseCase{"output_aspect_without_pictures", {"--output-aspect=crt"}, Action::error},
+                    ParseCase{"output_scale_with_frames", {"--output-scale=3", "--frames=d"}, Action::run},
+                    ParseCase{"output_aspect_with_snapshot", {"--output-aspect=crt", "--snapshot=a.png"}, Action::run},
+                    ParseCase{"output_scale_zero", {"--output-scale=0", "--record=a.gif"}, Action::error},
+                    ParseCase{"output_aspect_unknown", {"--output-aspect=wide", "--record=a.gif"}, Action::error}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // A speed that is no number ends the command before the run: with a

@@ -3,8 +3,6 @@
 // appears only when it is complete.
 #include <gtest/gtest.h>
 
-#include <gif_lib.h>
-
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -15,6 +13,9 @@
 #include "host/formats/gif_timeline.h"
 #include "host/formats/gif_writer.h"
 #include "pc/clock/tick_clock.h"
+#include "tools/flic_encoders.h"
+#include "support/binary_run.h"
+#include "support/gif_read.h"
 #include "support/png_read.h"
 #include "support/sample_files.h"
 #include "support/temp_dir.h"
@@ -69,58 +70,10 @@ TEST(GifTimingLongRunTest, NeverDrifts) {
     EXPECT_EQ(total, 16478u);
 }
 
-// ---------------------------------------------------------------- reading a GIF back
-
-struct ReadFrame {
-    uint64_t delay_cs = 0;
-    int left = 0, top = 0, width = 0, height = 0;
-    std::vector<pc::Rgb> screen;  // the whole screen once this frame is drawn
-};
-
-struct ReadGif {
-    int width = 0, height = 0;
-    std::vector<ReadFrame> frames;
-};
-
-ReadGif read_gif(const fs::path& path) {
-    ReadGif out;
-    int err = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
-    if (!gif) {
-        ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(err);
-        return out;
-    }
-    if (DGifSlurp(gif) != GIF_OK) {
-        ADD_FAILURE() << "cannot read " << path << ": " << GifErrorString(gif->Error);
-        DGifCloseFile(gif, &err);
-        return out;
-    }
-    out.width = gif->SWidth;
-    out.height = gif->SHeight;
-    std::vector<pc::Rgb> screen(size_t(out.width) * size_t(out.height));
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        GraphicsControlBlock control{};
-        DGifSavedExtensionToGCB(gif, i, &control);
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y) {
-            for (int x = 0; x < d.Width; ++x) {
-                GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
-                screen[size_t(d.Top + y) * size_t(out.width) + size_t(d.Left + x)] = {c.Red, c.Green, c.Blue};
-            }
-        }
-        out.frames.push_back({uint64_t(control.DelayTime), d.Left, d.Top, d.Width, d.Height, screen});
-    }
-    DGifCloseFile(gif, &err);
-    return out;
-}
-
-std::vector<pc::Rgb> colours_of(const pc::Picture& p) {
-    std::vector<pc::Rgb> out;
-    for (uint8_t index : p.pixels) out.push_back(p.palette[index]);
-    return out;
-}
+using fixture::colours_of;
+using fixture::read_gif;
+using fixture::ReadGif;
+using ReadFrame = fixture::ReadGifFrame;
 
 pc::Picture test_picture(int w, int h, uint8_t seed) {
     pc::Picture p;
@@ -175,10 +128,15 @@ TEST_F(GifRecorderTest, FramesHoldEachChangedPictureForItsTime) {
     EXPECT_EQ(gif.frames[0].screen, colours_of(a));
     EXPECT_EQ(gif.frames[1].screen, colours_of(b));
     EXPECT_EQ(gif.frames[2].screen, colours_of(c));
-    // Only the rectangle of the two pixels is stored; new colours store all.
+    // Only the rectangle of the two pixels is stored; a recoloured index
+    // stores the rectangle of its pixels (index 0 at every 251st pixel:
+    // (0,0), (11,6), (22,12), (33,18), (4,25)), with the new colours.
     EXPECT_EQ((std::vector<int>{gif.frames[1].left, gif.frames[1].top, gif.frames[1].width, gif.frames[1].height}),
               (std::vector<int>{10, 5, 3, 3}));
-    EXPECT_EQ(gif.frames[2].width * gif.frames[2].height, 40 * 30);
+    EXPECT_FALSE(gif.frames[1].own_colours);
+    EXPECT_EQ((std::vector<int>{gif.frames[2].left, gif.frames[2].top, gif.frames[2].width, gif.frames[2].height}),
+              (std::vector<int>{0, 0, 34, 26}));
+    EXPECT_TRUE(gif.frames[2].own_colours);
 }
 
 // A batch: the second file's pictures follow the first's last one at once,
@@ -239,6 +197,73 @@ TEST_F(GifRecorderTest, ColoursOfTheirOwnThenTheFirstOnesAgain) {
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(gif.frames[i].screen, colours_of(i % 2 ? b : a)) << "frame " << i;
 }
 
+struct PaceCase {
+    const char* name;
+    // Frame ends: a picture (0: a, 1: b, 2: c), its PC time and whether
+    // the animation had drawn by then; then the playback's end.
+    struct End {
+        int picture;
+        uint64_t pit;
+        bool drawn = true;
+    };
+    std::vector<End> ends;
+    uint64_t playback_end;
+    std::vector<int> frames;  // the pictures of the GIF's frames
+    std::vector<uint64_t> delays;
+    bool hint;
+};
+
+class GifPaceTest : public testing::TestWithParam<PaceCase> {};
+
+// Which pictures a run's frame ends become, and for how long: in PC time
+// while it passes, 2 cs a frame end where the frames pass none, and
+// nothing of the mode set's black before the animation drew.
+TEST_P(GifPaceTest, FramesAndDelays) {
+    const PaceCase& c = GetParam();
+    fixture::TempDir dir;
+    const fs::path path = dir.file("pace.gif");
+    pc::Picture pictures[3] = {test_picture(8, 8, 1), test_picture(8, 8, 2), test_picture(8, 8, 3)};
+    host::GifRecorder recorder(path);
+    uint32_t number = 0;
+    for (const PaceCase::End& end : c.ends) recorder.frame_end({&pictures[end.picture], end.pit, ++number, end.drawn});
+    recorder.playback_end(c.playback_end);
+    std::string failure;
+    ASSERT_TRUE(recorder.finish(failure)) << failure;
+    EXPECT_EQ(!recorder.hints().empty(), c.hint);
+
+    ReadGif gif = read_gif(path);
+    ASSERT_EQ(gif.frames.size(), c.frames.size());
+    std::vector<uint64_t> delays;
+    for (size_t i = 0; i < gif.frames.size(); ++i) {
+        EXPECT_EQ(gif.frames[i].screen, colours_of(pictures[c.frames[i]])) << "frame " << i;
+        delays.push_back(gif.frames[i].delay_cs);
+    }
+    EXPECT_EQ(delays, c.delays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GifPaceTest,
+    testing::Values(
+        PaceCase{"timed", {{0, 0}, {1, 3 * tick}, {2, 6 * tick}}, 9 * tick, {0, 1, 2}, {16, 17, 16}, false},
+        // Frame ends before the animation drew show the mode set's black;
+        // the delays still round from the first frame end.
+        PaceCase{"before_the_animation_drew",
+                 {{2, 0, false}, {0, 3 * tick}, {1, 6 * tick}},
+                 9 * tick,
+                 {0, 1},
+                 {17, 16},
+                 false},
+        // Frames that wait 0 ticks: 2 cs for each frame end's picture.
+        PaceCase{"no_time_passes", {{0, 50}, {0, 50}, {1, 50}, {2, 50}}, 50, {0, 1, 2}, {4, 2, 2}, true},
+        PaceCase{"a_still_in_no_time", {{0, 50}}, 50, {0}, {2}, true},
+        // An animation that never drew: the black it showed, for its time.
+        PaceCase{"never_drew", {{2, 0, false}, {2, 3 * tick, false}}, 6 * tick, {2}, {33}, false},
+        PaceCase{"a_still_for_its_time", {{0, 50}, {0, 50 + tick}}, 50 + 2 * tick, {0}, {11}, false},
+        // Once the frames passed time a brief picture is not seen: its
+        // time goes to the next.
+        PaceCase{"timed_then_a_brief_picture", {{0, 0}, {1, tick}, {2, tick + 10}}, 2 * tick, {0, 2}, {5, 6}, false}),
+    [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
 TEST_F(GifRecorderTest, NothingPlayedLeavesNoFile) {
     host::GifRecorder recorder(path);
     std::string failure;
@@ -265,22 +290,29 @@ int play_sample(const fixture::TempDir& dir, const std::string& sample, const st
     return host::flicplay_main(int(args.size()), argv.data());
 }
 
-// The real animation under the virtual clock: 27 frames of 171 ms, that is
-// 3 ticks each, from the first frame end to the close.
-TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTime) {
+// The real animation under the virtual clock: 27 frame ends of 171 ms,
+// that is 3 ticks each, to the close. The first is a prefix chunk's, whose
+// picture is the mode set's black: the GIF opens on the second, the first
+// picture the animation drew, as --frames wrote it.
+TEST(GifRecordingCommandTest, RecordsThePlaybackInVirtualTimeFromTheFirstDrawnPicture) {
     FLICPLAY_NEED_SAMPLES();
     fixture::TempDir dir;
-    ASSERT_EQ(play_sample(dir, "real/pillow_2422.flc", "A.FLC", {"--record=" + dir.file("out.gif").string()}), 0);
+    ASSERT_EQ(play_sample(dir, "real/pillow_2422.flc", "A.FLC",
+                          {"--record=" + dir.file("out.gif").string(), "--frames=" + dir.file("frames").string()}),
+              0);
 
     ReadGif gif = read_gif(dir.file("out.gif"));
     ASSERT_FALSE(gif.frames.empty());
     EXPECT_EQ(gif.width, 320);
     EXPECT_EQ(gif.height, 200);
-    EXPECT_LE(gif.frames.size(), 27u);
+    EXPECT_EQ(gif.loop, 0);  // for ever, as ffmpeg's
+    EXPECT_LE(gif.frames.size(), 26u);
     uint64_t total = 0;
     for (const ReadFrame& f : gif.frames) total += f.delay_cs;
-    EXPECT_EQ(total, host::pit_to_centiseconds(27 * 3 * tick));
-    EXPECT_EQ(files_in(dir.path()), 3u);  // the animation, the marker, the GIF
+    EXPECT_EQ(total, host::pit_to_centiseconds(27 * 3 * tick) - host::pit_to_centiseconds(3 * tick));
+    const auto second = fixture::read_indexed_png(dir.file("frames/00002.png").string());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(gif.frames[0].screen, colours_of(*second));
 }
 
 // A pass of the real FLI under the virtual clock: 384 waits of one tick
@@ -314,6 +346,81 @@ TEST(GifRecordingCommandTest, APassOfTheRealFliLastsItsPacingAndShowsEachFrame) 
         ASSERT_TRUE(picture.has_value()) << name;
         ASSERT_EQ(gif.frames[shown].screen, colours_of(*picture)) << "frame end " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ffmpeg's GIF of `file` (its defaults, as `ffmpeg -i FILE out.gif`), or
+// nullopt when ffmpeg is missing or writes none for it.
+std::optional<uintmax_t> ffmpeg_gif_size(const std::string& file, const fs::path& out) {
+    const std::string command = "ffmpeg -nostdin -v quiet -y -i " + fixture::shell_quote(file) + " -f gif " +
+                                fixture::shell_quote(out.string()) + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0 || !fs::exists(out) || fs::file_size(out) == 0) return std::nullopt;
+    return fs::file_size(out);
+}
+
+class RealSampleGif : public testing::TestWithParam<std::string> {};
+
+// Every real sample converts, repeats for ever, and is no larger than
+// ffmpeg's GIF of it wherever ffmpeg writes one (it writes none for the
+// files whose frames wait 0 ticks; ours shows each frame end for 2 cs).
+TEST_P(RealSampleGif, ConvertsLoopsAndIsNoLargerThanFfmpegs) {
+    FLICPLAY_NEED_SAMPLES();
+    fixture::TempDir dir;
+    fs::copy_file(GetParam(), dir.file("ANIM.FLI"));
+    dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
+    const fixture::BinaryRun run =
+        fixture::run_binary(dir.path(), "--display=none --clock=virtual --record=out.gif ANIM.FLI 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ReadGif gif = read_gif(dir.file("out.gif"));
+    EXPECT_EQ(gif.loop, 0);
+    ASSERT_FALSE(gif.frames.empty());
+    const bool per_frame_end = run.err.find("each frame end's picture for 2 cs") != std::string::npos;
+    for (const ReadFrame& f : gif.frames) {
+        if (per_frame_end) {
+            EXPECT_EQ(f.delay_cs % 2, 0u);
+        }
+        EXPECT_GE(f.delay_cs, 2u);
+    }
+    if (auto theirs = ffmpeg_gif_size(GetParam(), dir.file("ffmpeg.gif"))) {
+        EXPECT_LE(fs::file_size(dir.file("out.gif")), *theirs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, RealSampleGif, testing::ValuesIn(fixture::sample_files_under("real")),
+                         [](const auto& info) { return fixture::sample_test_name(info.param); });
+
+// A still whose one frame waits 0 ticks: a GIF of one picture for 2 cs,
+// with the hint, where there used to be no GIF and status 3.
+TEST(GifRecordingCommandTest, AStillThatWaitsNoTimeStillGivesAGif) {
+    fixture::TempDir dir;
+    flicw::FlicFile still;
+    still.header.magic = flicw::fli_magic;
+    still.header.speed = 0;
+    flicw::Bytes pixels(320 * 200, 7);
+    still.add_frame(flicw::frame(
+        {flicw::color_256_full(std::vector<flicw::Rgb>(256, {200, 10, 10})), flicw::byte_run(pixels, 320, 200)}));
+    still.write(dir.file("STILL.FLI").string());
+    dir.write("CHUNK.NFO", std::string("FLICK\r\n"));
+    const fixture::BinaryRun run =
+        fixture::run_binary(dir.path(), "--display=none --clock=virtual --record=still.gif STILL.FLI 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("the frames wait 0 ticks, so still.gif shows each frame end's picture for 2 cs"),
+              std::string::npos)
+        << run.err;
+    const ReadGif gif = read_gif(dir.file("still.gif"));
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_EQ(gif.frames[0].delay_cs % 2, 0u);
+    // 8-bit colours on the DAC's 6 bits.
+    EXPECT_EQ(gif.frames[0].screen[0],
+              (pc::Rgb{pc::dac_to_8bit(200 >> 2), pc::dac_to_8bit(10 >> 2), pc::dac_to_8bit(10 >> 2)}));
+    // --quiet keeps the hint back, not the GIF.
+    const fixture::BinaryRun quiet =
+        fixture::run_binary(dir.path(), "--display=none --clock=virtual --quiet --record=still.gif STILL.FLI 1");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
 }
 
 }  // namespace

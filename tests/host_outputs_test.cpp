@@ -4,6 +4,8 @@
 // host mistake (2) from a failed output (3) and from the program's own.
 #include <gtest/gtest.h>
 
+#include "host/outputs/progress_line.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -345,7 +347,7 @@ TEST(ProgressLine, IsClearedBeforeAListOnTheSameTerminalFollows) {
                                 "/dev/null </dev/null >terminal.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string shown = slurp(dir.file("terminal.txt"));
-    const size_t progress = shown.find("\rflicplay: 1 frame");
+    const size_t progress = shown.find("\rflicplay: frame 1 of 3, pass 1 of 1");
     const size_t list = shown.find("#format: frame checksums");
     ASSERT_NE(progress, std::string::npos) << shown;
     ASSERT_NE(list, std::string::npos) << shown;
@@ -353,6 +355,56 @@ TEST(ProgressLine, IsClearedBeforeAListOnTheSameTerminalFollows) {
     EXPECT_EQ(shown.substr(list - 4, 4), "\r\x1b[K") << "cleared just before the list: " << shown;
     EXPECT_EQ(shown.find("flicplay:", list), std::string::npos) << "nothing on the list's lines: " << shown;
 }
+
+struct ProgressCase {
+    const char* name;
+    uint32_t number;
+    host::ProgressTotals totals;
+    const char* text;
+};
+
+class ProgressText : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressText, CountsWithinThePassAndNamesTheTotalsKnown) {
+    EXPECT_EQ(host::progress_text(GetParam().number, GetParam().totals), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgressText,
+                         testing::Values(ProgressCase{"first", 1, {384, 3}, "frame 1 of 384, pass 1 of 3"},
+                                         ProgressCase{"last_of_a_pass", 384, {384, 3}, "frame 384 of 384, pass 1 of 3"},
+                                         ProgressCase{
+                                             "into_the_second_pass", 505, {384, 3}, "frame 121 of 384, pass 2 of 3"},
+                                         ProgressCase{"until_esc", 800, {384, 0}, "frame 32 of 384, pass 3"},
+                                         ProgressCase{"file_not_walked", 57, {0, 2}, "frame 57"}),
+                         [](const testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
+
+class ProgressOnATerminal : public testing::TestWithParam<const char*> {};
+
+// Every output being written shows the line on a terminal's stderr, with
+// the totals; --quiet has none.
+TEST_P(ProgressOnATerminal, ForEveryOutputWritten) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) here";
+    fixture::TempDir dir;
+    dir.write("CHUNK.NFO", std::string("CHUNK\r\n"));
+    dir.write("ANIM.FLC", fixture::empty_frames_flic(flicw::flc_magic, 4, 0));
+    for (const char* quiet : {"", "--quiet "}) {
+        const std::string command = "cd '" + dir.path().string() +
+                                    "' && TERM=xterm script -qec \"'" FLICPLAY_BINARY
+                                    "' --display=none --clock=virtual " +
+                                    quiet + GetParam() + " ANIM.FLC 2\" /dev/null </dev/null >terminal.txt 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string shown = slurp(dir.file("terminal.txt"));
+        EXPECT_EQ(shown.find("\rflicplay: frame 1 of 4, pass 1 of 2") != std::string::npos, *quiet == 0)
+            << quiet << GetParam() << ": " << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ProgressOnATerminal,
+                         testing::Values("--record=a.gif", "--hash=h.md5", "--frames=f", "--trace=t.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = std::string(info.param).substr(2);
+                             return name.substr(0, name.find('='));
+                         });
 
 // A recording of a run that played nothing cannot be completed; every other
 // output of the run is, and only the recording is named.

@@ -92,6 +92,10 @@ struct DeclaredValues {
     bool help = false, version = false;
     CLI::Option* clock_start_option = nullptr;
     CLI::Option* marker_option = nullptr;
+    CLI::Option* gif_loop_option = nullptr;
+    CLI::Option* output_scale_option = nullptr;
+    CLI::Option* output_aspect_option = nullptr;
+    std::string output_aspect = "square";
     std::string each;
     CLI::Option* each_option = nullptr;
 };
@@ -133,10 +137,22 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
     add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
     add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--timeline", o.timeline_path, "FILE",
+              "--frames: ffmpeg's concat list of the PNGs with each one's duration (FILE.ffconcat)");
     add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");
     add_value(app, "--console", v.console, "ansi|plain", "DOS standard output on a terminal: ansi (default) or plain")
         ->check(CLI::IsMember({"ansi", "plain"}));
     add_value(app, "--record", o.record_path, "FILE", "GIF of the playback, each picture for as long as it was shown");
+    v.gif_loop_option = add_value(app, "--gif-loop", o.gif_loop, "N",
+                                  "--record: repeats as ffmpeg's -loop: -1 none, 0 for ever (default)")
+                            ->check(CLI::Range(-1, 65535));
+    v.output_scale_option = add_value(app, "--output-scale", o.output_shape.scale, "N",
+                                      "GIF and PNG outputs: N x N pixels per picture pixel (default 1)")
+                                ->check(CLI::Range(1, 16));
+    v.output_aspect_option = add_value(app, "--output-aspect", v.output_aspect, "square|crt",
+                                       "GIF and PNG outputs: square pixels (default) or rows repeated to the "
+                                       "monitor's 4:3")
+                                 ->check(CLI::IsMember({"square", "crt"}));
     add_value(app, "--scale", o.scale, "N", "window: screen pixels per picture pixel (default: the largest that fits)")
         ->check(CLI::Range(1, 64));
     add_value(app, "--aspect", v.aspect, "crt|square",
@@ -165,6 +181,10 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     app.add_flag("--hash-indices", o.hash_indices, "--hash of the frame's index bytes alone, without the palette")
         ->disable_flag_override();
     app.add_flag("--quiet", o.quiet, "no hints or progress on stderr")->disable_flag_override();
+    app.add_flag("--message-box", o.message_box,
+                 "show a mistake in a message box too, as there may be no terminal to read it on (the desktop "
+                 "entry's)")
+        ->disable_flag_override();
     app.add_flag("-h,--help", v.help, "show this help and exit")->disable_flag_override();
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
 }
@@ -283,6 +303,18 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
         if (o.info_chunks && !o.info) throw CLI::ValidationError("--chunks", "goes with --info");
+        if (v.gif_loop_option->count() > 0 && o.record_path.empty())
+            throw CLI::ValidationError("--gif-loop", "goes with --record=FILE");
+        o.output_shape.crt = v.output_aspect == "crt";
+        const bool pictures_written = !o.record_path.empty() || !o.frames_dir.empty() || !o.snapshot_path.empty() ||
+                                      !o.snapshot_exit_path.empty();
+        for (const CLI::Option* shape : {v.output_scale_option, v.output_aspect_option}) {
+            if (shape->count() > 0 && !pictures_written)
+                throw CLI::ValidationError(shape->get_name(),
+                                           "goes with --record, --frames, --snapshot or --snapshot-exit");
+        }
+        if (!o.timeline_path.empty() && o.frames_dir.empty())
+            throw CLI::ValidationError("--timeline", "goes with --frames=DIR");
         if (o.hash_indices && o.hash_path.empty())
             throw CLI::ValidationError("--hash-indices", "goes with --hash=FILE");
     } catch (const CLI::ParseError& e) {

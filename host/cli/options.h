@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "host/formats/picture_scaling.h"
 #include "pc/config.h"
 
 namespace host {
@@ -37,10 +38,18 @@ struct Options {
     std::string snapshot_path;       // picture at the last frame end (or at exit)
     std::string snapshot_exit_path;  // picture at exit
     std::string frames_dir;          // one picture per frame end
+    std::string timeline_path;       // --timeline: ffmpeg's concat list of the frames
     bool quiet = false;
+    // --message-box: a mistake is shown in a message box as well (the
+    // desktop entry's, for a run without a terminal).
+    bool message_box = false;
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;
-    std::string record_path;     // GIF of the playback (--record)
+    std::string record_path;  // GIF of the playback (--record)
+    int gif_loop = 0;
+    // --output-scale, --output-aspect: the GIF's and the PNGs' size (not
+    // the hashes', which are of the PC's own picture).
+    OutputShape output_shape;    // --gif-loop: ffmpeg's -loop, -1 once, 0 for ever, N times
     int scale = 0;               // window: pixels per picture pixel; 0: the largest that fits
     bool square_pixels = false;  // --aspect=square: no stretch to the CRT's 4:3
     double speed = 1;            // --speed: PC time against host time at start (real clock)

@@ -2,10 +2,13 @@
 #include "host/formats/gif_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <gif_lib.h>
+
+#include "host/formats/gif_frame_plan.h"
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -25,39 +28,14 @@ struct ColourMap {
     ColourMap& operator=(const ColourMap&) = delete;
 };
 
-struct Box {
-    int left, top, width, height;
-};
-
-// The smallest rectangle holding every pixel that differs; one pixel when
-// none does (a frame needs an image).
-Box changed_box(const pc::Picture& before, const pc::Picture& after) {
-    int w = after.width, h = after.height;
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* a = &before.pixels[size_t(y) * size_t(w)];
-        const uint8_t* b = &after.pixels[size_t(y) * size_t(w)];
-        if (std::memcmp(a, b, size_t(w)) == 0) continue;
-        top = std::min(top, y);
-        bottom = y;
-        int x0 = 0, x1 = w - 1;
-        while (a[x0] == b[x0]) ++x0;
-        while (a[x1] == b[x1]) --x1;
-        left = std::min(left, x0);
-        right = std::max(right, x1);
-    }
-    if (bottom < 0) return {0, 0, 1, 1};
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
 constexpr uint16_t longest_delay = 0xFFFF;
 
 }  // namespace
 
-GifWriter::GifWriter(std::filesystem::path path)
-    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}) {}
+GifWriter::GifWriter(std::filesystem::path path, int loop)
+    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}, loop) {}
 
-GifWriter::GifWriter(OutputTarget target) : file_(std::move(target)) {}
+GifWriter::GifWriter(OutputTarget target, int loop) : file_(std::move(target)), loop_(loop) {}
 
 GifWriter::~GifWriter() {
     if (gif_) EGifCloseFile(gif_, nullptr);
@@ -89,8 +67,24 @@ bool GifWriter::start(const pc::Picture& picture) {
         fail(GifErrorString(gif_->Error));
         return false;
     }
+    if (loop_ >= 0 && !put_loop()) return false;
     last_ = picture;
     global_palette_ = picture.palette;
+    return true;
+}
+
+bool GifWriter::put_loop() {
+    // The application extension browsers read the repeat count from; 0
+    // repeats for ever, and a file without it plays once.
+    static const char application[] = "NETSCAPE2.0";
+    const std::array<GifByteType, 3> repeats{1, GifByteType(loop_ & 0xFF), GifByteType((loop_ >> 8) & 0xFF)};
+    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, 11, application) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, int(repeats.size()), repeats.data()) != GIF_OK ||
+        EGifPutExtensionTrailer(gif_) != GIF_OK) {
+        fail(GifErrorString(gif_->Error));
+        return false;
+    }
     return true;
 }
 
@@ -118,19 +112,24 @@ bool GifWriter::add(const pc::Picture& picture, uint64_t delay_cs) {
 }
 
 bool GifWriter::put_frame(const pc::Picture& picture, uint16_t delay_cs) {
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, NO_TRANSPARENT_COLOR};
+    // The first frame is the whole screen in the global colours; each one
+    // after it only what changed colour (gif_frame_plan.h).
+    std::optional<GifFrameDiff> diff;
+    GifFramePlan plan{0, 0, picture.width, picture.height, -1, false};
+    if (frames_ > 0) {
+        diff.emplace(last_, picture, global_palette_);
+        plan = diff->plan();
+    }
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs,
+                                 plan.transparent < 0 ? NO_TRANSPARENT_COLOR : plan.transparent};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK) {
         fail(GifErrorString(gif_->Error));
         return false;
     }
-    // New colours recolour unchanged pixels too, so such a frame is whole.
-    bool same_colours = frames_ > 0 && picture.palette == last_.palette;
-    Box box = same_colours ? changed_box(last_, picture) : Box{0, 0, picture.width, picture.height};
-    // Colours other than the first picture's travel with the frame.
     std::optional<ColourMap> local;
-    if (picture.palette != global_palette_) local.emplace(picture.palette);
+    if (plan.own_colours) local.emplace(picture.palette);
     // giflib keeps its copy of the last frame's own colours until the next
     // frame brings its own; a frame without them would leave that copy
     // behind unfreed (792 bytes a time), so it is let go here.
@@ -138,16 +137,20 @@ bool GifWriter::put_frame(const pc::Picture& picture, uint16_t delay_cs) {
         GifFreeMapObject(gif_->Image.ColorMap);
         gif_->Image.ColorMap = nullptr;
     }
-    if (EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false, local ? local->map : nullptr) !=
+    if (EGifPutImageDesc(gif_, plan.left, plan.top, plan.width, plan.height, false, local ? local->map : nullptr) !=
         GIF_OK) {
         fail(GifErrorString(gif_->Error));
         return false;
     }
-    std::vector<GifPixelType> row(size_t(box.width));
-    for (int y = box.top; y < box.top + box.height; ++y) {
-        const uint8_t* src = &picture.pixels[size_t(y) * size_t(picture.width) + size_t(box.left)];
-        std::copy(src, src + box.width, row.begin());
-        if (EGifPutLine(gif_, row.data(), box.width) != GIF_OK) {
+    row_.resize(size_t(plan.width));
+    for (int y = plan.top; y < plan.top + plan.height; ++y) {
+        if (diff) {
+            diff->row(y, row_.data());
+        } else {
+            const uint8_t* src = &picture.pixels[size_t(y) * size_t(picture.width)];
+            std::copy(src, src + plan.width, row_.begin());
+        }
+        if (EGifPutLine(gif_, row_.data(), plan.width) != GIF_OK) {
             fail(GifErrorString(gif_->Error));
             return false;
         }
@@ -187,9 +190,9 @@ void GifWriter::discard() {
 #include "host/formats/gif_writer.h"
 
 namespace host {
-GifWriter::GifWriter(std::filesystem::path path)
-    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}) {}
-GifWriter::GifWriter(OutputTarget target) : file_(std::move(target)) {}
+GifWriter::GifWriter(std::filesystem::path path, int loop)
+    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}, loop) {}
+GifWriter::GifWriter(OutputTarget target, int loop) : file_(std::move(target)), loop_(loop) {}
 GifWriter::~GifWriter() = default;
 bool GifWriter::add(const pc::Picture&, uint64_t) { return false; }
 bool GifWriter::finish(std::string& error) {

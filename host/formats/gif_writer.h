@@ -1,13 +1,14 @@
-// An animated GIF of the PC's pictures: 8-bit indices as they are, each
-// frame's colour table the picture's palette. A frame stores only the
-// rectangle that changed since the frame before when the colours stayed
-// the same; the rest of the screen is left as it was.
+// An animated GIF of the PC's pictures: 8-bit indices as they are, the
+// global colour table the first picture's palette. Each frame after the
+// first stores only what changed colour (gif_frame_plan.h); the rest of
+// the screen is left as it was.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include "host/outputs/output_file.h"
 #include "pc/picture.h"
 
@@ -17,9 +18,11 @@ namespace host {
 
 class GifWriter {
 public:
-    explicit GifWriter(std::filesystem::path path);
+    // `loop` as ffmpeg's -loop counts: -1 plays once (no repeat count in
+    // the file), 0 repeats for ever, N repeats N times.
+    explicit GifWriter(std::filesystem::path path, int loop = 0);
     // Through the output file door of `target` (a path, "-", a device).
-    explicit GifWriter(OutputTarget target);
+    explicit GifWriter(OutputTarget target, int loop = 0);
     ~GifWriter();  // an unfinished file is removed
 
     GifWriter(const GifWriter&) = delete;
@@ -44,6 +47,7 @@ public:
 
 private:
     bool start(const pc::Picture& picture);
+    bool put_loop();
     bool put_frame(const pc::Picture& picture, uint16_t delay_cs);
     void fail(const std::string& what);
 
@@ -52,6 +56,8 @@ private:
     pc::Picture last_;                           // the screen as the frames so far leave it
     std::array<pc::Rgb, 256> global_palette_{};  // the first picture's
     uint32_t frames_ = 0;
+    int loop_ = 0;
+    std::vector<uint8_t> row_;  // one stored row of a frame
     std::string error_;
 };
 

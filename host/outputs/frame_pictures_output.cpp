@@ -1,12 +1,16 @@
 #include "host/outputs/frame_pictures_output.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
-#include "host/outputs/output_file.h"
 #include "host/formats/png_writer.h"
+#include "host/outputs/output_file.h"
 
 namespace host {
+
+namespace fs = std::filesystem;
 
 std::string frame_file_name(uint32_t number) {
     char name[32];
@@ -25,21 +29,52 @@ bool is_frame_file_name(const std::string& name) {
     return number >= 1 && number <= UINT32_MAX && frame_file_name(uint32_t(number)) == name;
 }
 
+namespace {
+
+// A path component ffmpeg's concat reader takes without -safe 0: letters,
+// digits, '.', '_' and '-', not beginning with '.'.
+bool safe_for_concat(const fs::path& path) {
+    if (path.empty()) return true;
+    if (path.is_absolute()) return false;
+    for (const fs::path& part : path) {
+        const std::string s = part.string();
+        if (s.empty() || s[0] == '.') return false;
+        for (char c : s) {
+            const bool portable = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '.' || c == '_' || c == '-';
+            if (!portable) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+FramePicturesOutput::FramePicturesOutput(fs::path dir, OutputShape shape, std::string timeline_path)
+    : dir_(std::move(dir)), shaper_(shape), timeline_path_(std::move(timeline_path)) {
+    if (!timeline_path_.empty())
+        timeline_file_.emplace(OutputTarget{"--timeline", timeline_path_, OutputTarget::Kind::file, nullptr});
+}
+
 std::vector<OutputTarget> FramePicturesOutput::targets() const {
-    return {OutputTarget{"--frames", dir_.string(), OutputTarget::Kind::folder, "PNG", is_frame_file_name}};
+    std::vector<OutputTarget> all = {
+        OutputTarget{"--frames", dir_.string(), OutputTarget::Kind::folder, "PNG", is_frame_file_name}};
+    if (timeline_file_) all.push_back(timeline_file_->file().target());
+    return all;
 }
 
 bool FramePicturesOutput::prepare(std::string& problem) {
     std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    if (!std::filesystem::is_directory(dir_, ec)) {
+    fs::create_directories(dir_, ec);
+    if (!fs::is_directory(dir_, ec)) {
         problem = cannot_write_line(targets()[0], ec ? reason_for(ec.value()) : "it is not a folder");
         return false;
     }
     // The first frame's file as the door will write it: the folder takes
     // new files, and a picture of an earlier run there may be replaced.
     OutputFile first(OutputTarget{"--frames", (dir_ / frame_file_name(1)).string(), OutputTarget::Kind::file, "PNG"});
-    return first.prepare(problem);
+    if (!first.prepare(problem)) return false;
+    return !timeline_file_ || timeline_file_->prepare(problem);
 }
 
 void FramePicturesOutput::frame_end(const FrameEnd& frame) {
@@ -47,19 +82,74 @@ void FramePicturesOutput::frame_end(const FrameEnd& frame) {
     // After the first failure (a full disk, most likely) the frames stop:
     // a sequence with holes would be worse than a short one.
     if (!error_.empty()) return;
-    const std::filesystem::path path = dir_ / frame_file_name(frame_number_);
+    const std::string name = frame_file_name(frame_number_);
+    const fs::path path = dir_ / name;
     std::string error;
-    if (write_png(path, *frame.picture, error)) {
+    if (write_png(path, shaper_.scaled(*frame.picture), error)) {
         ++frames_written_;
+        timeline_.picture(name, frame.pit);
     } else {
+        timeline_.end(frame.pit);
         error_ = "frame " + path.string() + " and the frames after it not written: " + error;
     }
 }
 
+std::string FramePicturesOutput::folder_from_timeline() const {
+    // ffmpeg finds the list's files from the list's own folder.
+    std::error_code ec;
+    const fs::path list_folder =
+        fs::weakly_canonical(fs::absolute(timeline_path_ == "-" ? fs::path("x") : fs::path(timeline_path_), ec), ec)
+            .parent_path();
+    const fs::path frames = fs::weakly_canonical(fs::absolute(dir_, ec), ec);
+    fs::path way = frames.lexically_relative(list_folder);
+    if (way.empty()) way = frames;
+    return way == "." ? "" : way.string();
+}
+
 bool FramePicturesOutput::finish(std::string& failure) {
-    if (error_.empty()) return true;
-    failure = error_;
-    return false;
+    bool ok = error_.empty();
+    if (!ok) failure = error_;
+    if (timeline_file_) {
+        folder_ = folder_from_timeline();
+        timeline_file_->stream() << timeline_.text(folder_);
+        std::string list_failure;
+        if (!timeline_file_->finish(list_failure)) {
+            failure = ok ? list_failure : failure + "; " + list_failure;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void FramePicturesOutput::discard() {
+    if (timeline_file_) timeline_file_->discard();
+}
+
+std::vector<std::string> FramePicturesOutput::hints() const {
+    std::vector<std::string> lines;
+    // Pictures of a longer earlier run stay beside this run's; a tool that
+    // takes the folder's pictures would take them too.
+    std::vector<uint32_t> left;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!is_frame_file_name(name)) continue;
+        const auto number = uint32_t(std::strtoul(name.c_str(), nullptr, 10));
+        if (number > frames_written_) left.push_back(number);
+    }
+    if (!left.empty()) {
+        std::sort(left.begin(), left.end());
+        const bool run = left.back() - left.front() + 1 == left.size();
+        std::string which = frame_file_name(left.front());
+        if (left.size() > 1) which += (left.size() == 2 ? " and " : " … ") + frame_file_name(left.back());
+        if (!run && left.size() > 2) which = std::to_string(left.size()) + " numbered pictures, " + which + ",";
+        lines.push_back(dir_.string() + " holds " + which + " from an earlier run");
+    }
+    if (timeline_file_ && !timeline_.empty() && !safe_for_concat(folder_)) {
+        lines.push_back(timeline_path_ + " names the pictures as " + folder_ +
+                        "/...: ffmpeg reads it with -safe 0 before -i");
+    }
+    return lines;
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 //   exit_picture()  at the program's exit (DOS terminate), when wanted
 //   finish()        once, when the run ended, or
 //   discard()       once, when it was aborted (or never started)
+//   hints()         after finish(), for the lines that tell of surprises
 //
 // An output never sees the host's overlay: it takes the picture before the
 // display draws onto its own copy.
@@ -39,6 +40,10 @@ struct FrameEnd {
     const pc::Picture* picture = nullptr;
     uint64_t pit = 0;     // PC time: PIT clocks since power-on
     uint32_t number = 0;  // frame ends of the run so far, this one included
+    // The program has drawn or set colours since it opened the animation
+    // (display_writes.h): false while the screen shows only the mode
+    // set's black.
+    bool drawn = true;
 };
 
 // How the run that is about to start is seen.
@@ -103,6 +108,10 @@ public:
     // The run was aborted: temporary files are removed, nothing more is
     // written.
     virtual void discard() = 0;
+
+    // Lines for stderr about what the finished output holds that the user
+    // may not expect (not with --quiet); none by default.
+    virtual std::vector<std::string> hints() const { return {}; }
 };
 
 // "PATH not written: WHY", the line of a failed finish().

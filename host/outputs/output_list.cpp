@@ -70,6 +70,14 @@ std::vector<std::string> OutputList::finish() {
     return failures;
 }
 
+std::vector<std::string> OutputList::hints() const {
+    std::vector<std::string> all;
+    for (const auto& output : outputs_) {
+        for (std::string& hint : output->hints()) all.push_back(std::move(hint));
+    }
+    return all;
+}
+
 void OutputList::discard() {
     for (const auto& output : outputs_) output->discard();
 }

@@ -49,6 +49,8 @@ public:
     // Finishes every output, also those after one that failed. The lines
     // for stderr of those that could not be completed, in list order.
     std::vector<std::string> finish();
+    // Every output's hints after finish(), in list order.
+    std::vector<std::string> hints() const;
     void discard();
     // "; not written: a, b": what an aborted run leaves unwritten, in list
     // order; empty when nothing the user named is lost.

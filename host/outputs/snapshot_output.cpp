@@ -13,7 +13,7 @@ bool SnapshotOutput::finish(std::string& failure) {
     std::string error = "no picture was taken";
     if (picture) {
         const int fd = file_.open(error);
-        if (fd >= 0 && write_png_to(fd, *picture, error) && file_.commit(error)) return true;
+        if (fd >= 0 && write_png_to(fd, scaler_.scaled(*picture), error) && file_.commit(error)) return true;
     }
     file_.discard();
     failure = not_written_line(file_.name(), error);

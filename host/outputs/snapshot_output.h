@@ -6,6 +6,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include "host/formats/picture_scaling.h"
 #include "host/outputs/output.h"
 #include "host/outputs/output_file.h"
 
@@ -14,10 +15,11 @@ namespace host {
 class SnapshotOutput final : public Output {
 public:
     enum Moment { last_frame_end, at_exit };
-    SnapshotOutput(std::string path, Moment moment)
+    SnapshotOutput(std::string path, Moment moment, OutputShape shape = {})
         : file_(OutputTarget{moment == at_exit ? "--snapshot-exit" : "--snapshot", std::move(path),
                              OutputTarget::Kind::file, "PNG"}),
-          moment_(moment) {}
+          moment_(moment),
+          scaler_(shape) {}
 
     std::string path() const override { return file_.name(); }
     Wants wants() const override { return {moment_ == last_frame_end, true}; }
@@ -34,6 +36,7 @@ public:
 private:
     OutputFile file_;
     Moment moment_;
+    OutputPictures scaler_;
     std::optional<pc::Picture> last_frame_;
     std::optional<pc::Picture> exit_picture_;
 };

@@ -31,6 +31,7 @@
 #include "host/platform/checked_stdout.h"
 #include "host/platform/posix_time.h"
 #include "host/platform/stdout_console.h"
+#include "host/window/message_box.h"
 #include "pc/bios/keyboard.h"
 
 namespace host {
@@ -44,7 +45,39 @@ constexpr int internal = 70;  // the host failed in a way it cannot name
 constexpr int aborted = 130;  // stopped by a second quit request, as a shell counts SIGINT
 }  // namespace status
 
-void say(const std::string& line) { std::fprintf(stderr, "flicplay: %s\n", line.c_str()); }
+// With --message-box, the desktop entry's option, what flicplay says is
+// also kept, to be shown in a message box when the run ends on a mistake:
+// started from a desktop, standard error is read by no one.
+struct SaidLines {
+    bool keep = false;
+    bool nothing_played = false;  // the run's hint: why nothing was shown
+    std::string text;
+};
+SaidLines said;
+
+void say(const std::string& line) {
+    std::fprintf(stderr, "flicplay: %s\n", line.c_str());
+    if (said.keep) said.text += (said.text.empty() ? "" : "\n") + line;
+}
+
+// Looked for among the words themselves, so that a command line that does
+// not parse still shows its mistake.
+bool message_box_asked(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") return false;
+        if (arg == "--message-box") return true;
+    }
+    return false;
+}
+
+// A mistake is a status of the host's own (2, 3, 70), the program's
+// refusal (1: no marker), or a run that showed nothing and says why; an
+// abort is the user's own doing, and an ordinary end needs no box.
+void show_mistake_box(int exit_status) {
+    const bool mistake = exit_status == 1 || exit_status == status::usage || exit_status == status::output ||
+                         exit_status == status::internal || said.nothing_played;
+    if (mistake && !said.text.empty()) show_message_box("flicplay: error", said.text);
+}
 
 std::string display_unavailable(DisplayKind kind) {
     if (kind == DisplayKind::terminal) {
@@ -223,7 +256,9 @@ int run(const Options& o) {
     for (const std::string& failure : failures) say(failure);
 
     if (!o.quiet) {
+        for (const std::string& hint : outputs.hints()) say(hint);
         for (const std::string& hint : run_hints) say(hint);
+        said.nothing_played = said.nothing_played || !run_hints.empty();
         if (session.batch_frame_ends() > 0) {
             const std::string hint =
                 keys_never_typed_hint(session.keys_never_typed(), session.exit_pit(), session.batch_frame_ends());
@@ -233,13 +268,8 @@ int run(const Options& o) {
     return failures.empty() ? program_status : status::output;
 }
 
-}  // namespace
-
-int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
-
-int flicplay_main(int argc, char** argv, std::string_view version) {
-    report_checks_on_stderr();
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+// The command itself; returns its exit status.
+int flicplay_command(const std::vector<std::string>& args, std::string_view version) {
     ParsedCommandLine parsed = parse_command_line(args);
     switch (parsed.action) {
     case ParsedCommandLine::Action::help: return write_or_fail(parsed.text);
@@ -257,6 +287,19 @@ int flicplay_main(int argc, char** argv, std::string_view version) {
         say(std::string("internal error: ") + e.what());
         return status::internal;
     }
+}
+
+}  // namespace
+
+int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
+
+int flicplay_main(int argc, char** argv, std::string_view version) {
+    report_checks_on_stderr();
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    said.keep = message_box_asked(args);
+    const int exit_status = flicplay_command(args, version);
+    if (said.keep) show_mistake_box(exit_status);
+    return exit_status;
 }
 
 }  // namespace host

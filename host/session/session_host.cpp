@@ -141,6 +141,7 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
         apply_clock_rate();
     }
     hint_.observe(service);
+    display_writes_.before_service(m, service);
     if (service == pc::Service::dos_seek) ++rewinds_;
     if (service == pc::Service::keyboard_check) {
         if (display_) display_->pump_input(*this);
@@ -201,7 +202,9 @@ void SessionHost::frame_end(pc::Machine& m) {
         rendered_machine_ = &m;
         rendered_generation_ = m.picture_generation;
     }
-    if (outputs_) outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends()});
+    if (outputs_)
+        outputs_->frame_end(
+            {for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends(), display_writes_.drawn()});
     if (display_) {
         // After the outputs took theirs: the overlay is the screen's alone.
         shown_ = picture_;

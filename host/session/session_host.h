@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "host/outputs/output_list.h"
+#include "host/session/display_writes.h"
 #include "host/session/display.h"
 #include "host/session/key_feeder.h"
 #include "host/session/run_controls.h"
@@ -92,6 +93,7 @@ private:
     StopRequests* interrupts_;
     KeyFeeder keys_;
     RunHint hint_;
+    DisplayWrites display_writes_;
     pc::Picture picture_;
     // The machine and its picture generation that picture_ shows at a frame
     // end: while neither moves, the frame end hands on the same picture

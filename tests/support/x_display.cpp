@@ -13,11 +13,24 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace fixture {
 
 namespace {
+
+// The window's title (WM_NAME) as its bytes, Latin-1 (STRING) or UTF-8
+// (UTF8_STRING): XFetchName reads only the first, and a window may set the
+// second (SDL's message box does).
+std::string window_title(Display* display, Window window) {
+    XTextProperty property;
+    if (!XGetWMName(display, window, &property) || !property.value) return "";
+    std::string title;
+    if (property.format == 8) title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+    XFree(property.value);
+    return title;
+}
 
 // Xvfb reports the display number it chose on this descriptor.
 constexpr int display_fd = 3;
@@ -91,13 +104,11 @@ bool XClient::wait_for_window(const std::string& title, std::chrono::millisecond
         unsigned count = 0;
         if (XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count)) {
             for (unsigned i = 0; i < count && window_ == 0; ++i) {
-                char* name = nullptr;
                 XWindowAttributes attributes;
-                if (XFetchName(display_, children[i], &name) && name && title == name &&
+                if (window_title(display_, children[i]) == title &&
                     XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
                     window_ = children[i];
                 }
-                if (name) XFree(name);
             }
             if (children) XFree(children);
         }
