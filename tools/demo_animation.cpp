@@ -68,15 +68,18 @@ Bytes rings() {
     return px;
 }
 
+// The VGA's 320x200 fills a 4:3 screen, so each pixel shows 1.2 times
+// taller than wide: the ball is drawn 1.2 times wider than tall in pixels
+// to look round on the monitor. `radius` is its half width.
 void draw_ball(Bytes& px, double cx, double cy, double radius) {
-    for (int y = int(cy - radius); y <= int(cy + radius); ++y)
-        for (int x = int(cx - radius); x <= int(cx + radius); ++x) {
+    const double rx = radius, ry = radius / 1.2;
+    for (int y = int(cy - ry); y <= int(cy + ry); ++y)
+        for (int x = int(cx - rx); x <= int(cx + rx); ++x) {
             if (x < 0 || y < 0 || x >= W || y >= H) continue;
-            double dx = x - cx, dy = y - cy;
-            double d = std::sqrt(dx * dx + dy * dy);
-            if (d > radius) continue;
+            double dx = (x - cx) / rx, dy = (y - cy) / ry;
+            if (dx * dx + dy * dy > 1) continue;
             // Lit from the upper left.
-            double light = std::hypot(dx + radius * 0.4, dy + radius * 0.4) / (radius * 1.5);
+            double light = std::hypot(dx + 0.4, dy + 0.4) / 1.5;
             px[y * W + x] = uint8_t(ball_base + std::min(15, int(light * 16)));
         }
 }

@@ -69,11 +69,13 @@ const char* const footer =
     "typed at start or at a moment: @2.5s (seconds of PC time), @40t (timer ticks) or "
     "@10p (at the 10th frame end, the program's 10th look at the keyboard).\n\n"
     "While it plays in the window or the terminal: Esc ends it (the program's own "
-    "key); p pauses and resumes; n or . steps one frame; - halves the speed, + or = "
-    "doubles it, 0 or 1 makes it normal; o shows the overlay (frames, rewinds, ticks, "
-    "speed); q quits (types Esc; ends a batch); < and > go to the previous or next "
-    "file of --each; F11 or Alt+Enter: full screen (window). The host takes p n . "
-    "- + = 0 1 o q < > for itself: they are not typed on the PC. Ctrl+C types Esc "
+    "key; while paused too); p or Space pauses and resumes; n or . steps one frame; "
+    "- halves the speed, + or = doubles it, 0 or 1 makes it normal; o shows the "
+    "overlay (frames, rewinds, ticks, speed); s saves the picture shown as "
+    "flicplay-NNNNN.png in the current directory; q quits (types Esc; ends a batch); "
+    "< and > go to the previous or next file of --each; f, a double click, F11 or "
+    "Alt+Enter: full screen (window). The host takes p Space n . - + = 0 1 o s q < > "
+    "(and f in the window) for itself: they are not typed on the PC. Ctrl+C types Esc "
     "and ends a batch; a second Ctrl+C aborts the run.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
     "wrong); 2 for a mistake on the command line, an output that cannot be created "
@@ -104,7 +106,7 @@ struct DeclaredValues {
 // that the argument after it is never taken for its value: `value_name`
 // (FILE, DIR, N, ...) is what --help and the messages show after the '='.
 template <typename T>
-CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const char* help) {
+CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const std::string& help) {
     return app.add_option(name, into, help)->option_text(std::string("=") + value_name);
 }
 
@@ -137,6 +139,10 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
     add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
     add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--png-level", o.png_level, "N",
+              "--frames: zlib level, 0 (none) to 9 (smallest, slowest; default " +
+                  std::to_string(host::png_frames_level) + ")")
+        ->check(CLI::Range(0, 9));
     add_value(app, "--timeline", o.timeline_path, "FILE",
               "--frames: ffmpeg's concat list of the PNGs with each one's duration (FILE.ffconcat)");
     add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");
@@ -164,6 +170,9 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     v.marker_option = add_value(app, "--marker", v.marker, "WORD",
                                 "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
                                 "current directory's, which then needs not be there");
+    add_value(app, "--terminal-colors", o.terminal_colors, "24bit|256|16",
+              "terminal: the colours it shows (default: as COLORTERM and its terminfo entry say)")
+        ->check(CLI::IsMember({"24bit", "256", "16"}));
     v.each_option = add_value(app, "--each", v.each, "COUNT",
                               "every argument is a FILE: play each COUNT times, one program run after the other "
                               "on the same PC (FOR %F IN (*.FLI) DO FLICPLAY %F COUNT)");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "host/formats/picture_scaling.h"
+#include "host/formats/png_writer.h"
 #include "pc/config.h"
 
 namespace host {
@@ -35,10 +36,11 @@ struct Options {
     std::optional<uint32_t> clock_start_ticks;
     std::vector<ScheduledKey> keys;
     std::string trace_path;
-    std::string snapshot_path;       // picture at the last frame end (or at exit)
-    std::string snapshot_exit_path;  // picture at exit
-    std::string frames_dir;          // one picture per frame end
-    std::string timeline_path;       // --timeline: ffmpeg's concat list of the frames
+    std::string snapshot_path;               // picture at the last frame end (or at exit)
+    std::string snapshot_exit_path;          // picture at exit
+    std::string frames_dir;                  // one picture per frame end
+    int png_level = host::png_frames_level;  // --png-level: zlib level of the frames
+    std::string timeline_path;               // --timeline: ffmpeg's concat list of the frames
     bool quiet = false;
     // --message-box: a mistake is shown in a message box as well (the
     // desktop entry's, for a run without a terminal).
@@ -46,14 +48,15 @@ struct Options {
     uint8_t start_mode = 0x03;
     ConsoleChoice console = ConsoleChoice::from_stdout;
     std::string record_path;  // GIF of the playback (--record)
-    int gif_loop = 0;
+    int gif_loop = 0;         // --gif-loop: ffmpeg's -loop, -1 once, 0 for ever, N times
     // --output-scale, --output-aspect: the GIF's and the PNGs' size (not
     // the hashes', which are of the PC's own picture).
-    OutputShape output_shape;    // --gif-loop: ffmpeg's -loop, -1 once, 0 for ever, N times
-    int scale = 0;               // window: pixels per picture pixel; 0: the largest that fits
-    bool square_pixels = false;  // --aspect=square: no stretch to the CRT's 4:3
-    double speed = 1;            // --speed: PC time against host time at start (real clock)
-    bool overlay = false;        // --overlay: the status overlay on from the start
+    OutputShape output_shape;
+    int scale = 0;                // window: pixels per picture pixel; 0: the largest that fits
+    bool square_pixels = false;   // --aspect=square: no stretch to the CRT's 4:3
+    double speed = 1;             // --speed: PC time against host time at start (real clock)
+    bool overlay = false;         // --overlay: the status overlay on from the start
+    std::string terminal_colors;  // --terminal-colors: 24bit, 256 or 16; empty: as the terminal says
     // --marker=WORD: the program is shown a marker file holding WORD in
     // place of the one in the current directory.
     std::optional<std::string> marker_word;

@@ -44,6 +44,10 @@ struct FrameEnd {
     // (display_writes.h): false while the screen shows only the mode
     // set's black.
     bool drawn = true;
+    // The picture is the one the previous frame end handed over: nothing
+    // the adapter shows moved since (see pc::Machine::picture_generation),
+    // so what was made of it then stands.
+    bool same_picture = false;
 };
 
 // How the run that is about to start is seen.

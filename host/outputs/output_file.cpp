@@ -51,7 +51,7 @@ bool OutputFile::refuse(std::string why, std::string& problem) {
     return false;
 }
 
-bool OutputFile::prepare(std::string& problem) {
+bool OutputFile::prepare(std::string& problem, bool probe) {
     if (prepared_) return true;
     destination_ = find_destination(target_.path);
     if (!destination_.why.empty()) return refuse(destination_.why, problem);
@@ -65,6 +65,7 @@ bool OutputFile::prepare(std::string& problem) {
         break;
     case Destination::Kind::new_file:
     case Destination::Kind::replaced_file:
+        if (!probe) break;
         if (!make_temporary(error)) return refuse(error, problem);
         ::close(fd_);
         ::unlink(temp_.c_str());

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include "host/cli/options.h"
 #include "host/platform/stdout_console.h"
+#include "host/session/run_title.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 
@@ -53,22 +55,48 @@ public:
     // the host's overlay, which belongs to the screen only, never to the
     // picture outputs. Pictures handed to show() already carry it.
     void set_decoration(std::function<void(pc::Picture&)> decoration) { decoration_ = std::move(decoration); }
+    // The overlay's text now (empty while it is off), for a display that
+    // writes it as text beside the picture instead of drawing it in.
+    void set_overlay_text(std::function<std::string()> text) { overlay_text_ = std::move(text); }
+    // Whether this display writes the overlay as text (the terminal, whose
+    // half blocks would make the font unreadable): the pictures it is
+    // handed and draws then carry none.
+    virtual bool overlay_as_text() const { return false; }
+
+    // The user asked to keep the picture shown (key s): `picture` is the
+    // PC's, without the overlay. A display that can write files saves it
+    // and says where; the default does nothing.
+    virtual void save_picture(const pc::Picture& picture) { (void)picture; }
+
+    // What the run is at, for a display that names it (the window's title).
+    virtual void describe(const RunState& state) { (void)state; }
 
 protected:
     void decorate(pc::Picture& picture) const {
         if (decoration_) decoration_(picture);
     }
+    std::string overlay_text() const { return overlay_text_ ? overlay_text_() : std::string(); }
 
 private:
     std::function<void(pc::Picture&)> decoration_;
+    std::function<std::string()> overlay_text_;
 };
 
-// The front end for `kind`; nullptr for DisplayKind::none, or when the kind
-// asked for cannot be had here (auto falls back to none quietly). A front
-// end that takes the terminal standard output is holds `program_output`
-// (may be null) meanwhile.
-std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options,
-                                      StdoutConsole* program_output = nullptr);
+// The front end chosen for a run, or none (headless).
+struct DisplayChoice {
+    std::unique_ptr<Display> display;
+    // The kind asked for by name cannot be had here: why (the run must not
+    // go on without it).
+    std::string problem;
+};
+
+// The front end for `kind`. A front end that takes the terminal standard
+// output is holds `program_output` (may be null) meanwhile. When
+// --display=auto passes over a window the user may have expected (a display
+// server is named but does not answer), `hint` hears what it fell back to,
+// before the terminal is taken.
+DisplayChoice make_display(DisplayKind kind, const Options& options, StdoutConsole* program_output = nullptr,
+                           const std::function<void(const std::string&)>& hint = {});
 
 // Sleeps the host until PC time reaches `pit_deadline` under the real
 // clock (at once under the virtual one): the default of

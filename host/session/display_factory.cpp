@@ -12,15 +12,6 @@ namespace host {
 
 namespace {
 
-std::unique_ptr<Display> open_window(const Options& options) {
-#if FLICPLAY_HAVE_SDL2
-    return SdlWindow::open(options);
-#else
-    (void)options;
-    return nullptr;
-#endif
-}
-
 bool variable_set(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -28,30 +19,58 @@ bool variable_set(const char* name) {
 
 bool display_server_named() { return variable_set("DISPLAY") || variable_set("WAYLAND_DISPLAY"); }
 
-// Without a display server SDL falls back to its offscreen driver: a
-// window that nobody sees. A driver named in SDL_VIDEODRIVER is taken as
-// asked for.
-bool window_can_be_seen() { return display_server_named() || variable_set("SDL_VIDEODRIVER"); }
+std::unique_ptr<Display> open_window(const Options& options, std::string& problem) {
+    // Without a display server named SDL would fall back to a driver that
+    // shows nothing; a driver named in SDL_VIDEODRIVER is taken as asked for.
+    if (!display_server_named() && !variable_set("SDL_VIDEODRIVER")) {
+        problem = "no display server (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+    }
+#if FLICPLAY_HAVE_SDL2
+    return SdlWindow::open(options, problem);
+#else
+    (void)options;
+    problem = "this flicplay was built without SDL";
+    return nullptr;
+#endif
+}
 
 }  // namespace
 
 // Front ends register here: each kind that a build provides returns its
 // display; everything else is headless.
-std::unique_ptr<Display> make_display(DisplayKind kind, const Options& options, StdoutConsole* program_output) {
+DisplayChoice make_display(DisplayKind kind, const Options& options, StdoutConsole* program_output,
+                           const std::function<void(const std::string&)>& hint) {
+    DisplayChoice choice;
     switch (kind) {
-    case DisplayKind::none: return nullptr;
-    case DisplayKind::window: return window_can_be_seen() ? open_window(options) : nullptr;
-    case DisplayKind::terminal: return TerminalDisplay::open(options, program_output);
-    case DisplayKind::auto_select:
+    case DisplayKind::none: break;
+    case DisplayKind::window:
+        choice.display = open_window(options, choice.problem);
+        if (choice.display) break;
+        choice.problem = "cannot open a window: " + choice.problem;
+        break;
+    case DisplayKind::terminal:
+        choice.display = TerminalDisplay::open(options, program_output);
+        if (!choice.display) choice.problem = "cannot show the picture in the terminal: there is no terminal here";
+        break;
+    case DisplayKind::auto_select: {
         // A window where a display server answers, else the terminal that
-        // standard output is, else nothing.
+        // standard output is, else nothing. A display server that is named
+        // but does not answer is worth a word: the user expected a window.
+        std::string problem;
         if (display_server_named()) {
-            if (auto window = open_window(options)) return window;
+            choice.display = open_window(options, problem);
+            if (choice.display) break;
         }
-        if (::isatty(STDOUT_FILENO)) return TerminalDisplay::open(options, program_output);
-        return nullptr;
+        const bool terminal = ::isatty(STDOUT_FILENO);
+        if (!problem.empty() && hint) {
+            hint("no window: " + problem + (terminal ? "; playing in the terminal" : "; playing headless"));
+        }
+        if (terminal) choice.display = TerminalDisplay::open(options, program_output);
+        break;
     }
-    return nullptr;
+    }
+    return choice;
 }
 
 }  // namespace host

@@ -79,19 +79,18 @@ void show_mistake_box(int exit_status) {
     if (mistake && !said.text.empty()) show_message_box("flicplay: error", said.text);
 }
 
-std::string display_unavailable(DisplayKind kind) {
-    if (kind == DisplayKind::terminal) {
-        return "cannot show the picture in the terminal: there is no terminal here "
-               "(use --display=none to run without a display)";
-    }
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return std::string("cannot open a window: ") +
-           (set("DISPLAY") || set("WAYLAND_DISPLAY") ? "the display server did not give one"
-                                                     : "no display server (DISPLAY and WAYLAND_DISPLAY are not set)") +
-           " (use --display=none to run without a display)";
+// The frames a FLIC header announces (the word at offset 6), for the
+// window's title; 0 when the file cannot be read as one. The program reads
+// the file its own way: this is the host's glance only.
+uint32_t header_frame_count(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return 0;
+    unsigned char header[8];
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    const unsigned magic = header[4] | header[5] << 8;
+    if (!read || (magic != 0xAF11 && magic != 0xAF12)) return 0;
+    return uint32_t(header[6] | header[7] << 8);
 }
 
 std::string abort_reason(int signal) {
@@ -197,14 +196,18 @@ int run(const Options& o) {
     PosixTime time;
     const pc::Platform platform{&files, &time, &program_output};
 
-    std::unique_ptr<Display> display = make_display(o.display, o, &program_output);
-    if (!display && (o.display == DisplayKind::window || o.display == DisplayKind::terminal)) {
+    // A hint is said on the main screen, before the terminal may be taken.
+    DisplayChoice chosen = make_display(o.display, o, &program_output, [&](const std::string& hint) {
+        if (!o.quiet) say(hint);
+    });
+    if (!chosen.problem.empty()) {
         // A display asked for by name is part of what the user wants from
         // the run; playing without it would not be that run.
-        say(display_unavailable(o.display));
+        say(chosen.problem + " (use --display=none to run without a display)");
         outputs.discard();
         return status::usage;
     }
+    std::unique_ptr<Display> display = std::move(chosen.display);
 
     outputs.begin(RunStart{display != nullptr});
     InterruptRequests interrupts;
@@ -218,6 +221,12 @@ int run(const Options& o) {
     try {
         for (size_t index = 0, runs_made = 0; index < runs.size(); ++runs_made) {
             session.start_file({index, runs.size()});
+            if (display && !runs[index].empty()) {
+                RunState names;
+                names.file = runs[index][0];
+                names.file_frames = header_frame_count(runs[index][0]);
+                session.name_the_run(names);
+            }
             outputs.file_start({index, runs.size(), &runs[index]});
             std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
             args.insert(args.end(), runs[index].begin(), runs[index].end());

@@ -19,6 +19,8 @@ std::optional<Control> control_for_key(uint16_t bios_key) {
     case '1': return Control::normal_speed;
     case 'o':
     case 'O': return Control::overlay_toggle;
+    case 's':
+    case 'S': return Control::save_picture;
     case 'q':
     case 'Q': return Control::quit;
     case '<': return Control::previous_file;
@@ -42,6 +44,7 @@ void ControlState::apply(Control control) {
     case Control::faster: speed = std::min(max_speed, speed * 2); break;
     case Control::normal_speed: speed = 1; break;
     case Control::overlay_toggle: overlay = !overlay; break;
+    case Control::save_picture: break;  // the session's to do; no state
     case Control::quit:
     case Control::previous_file:
     case Control::next_file:

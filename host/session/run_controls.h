@@ -15,6 +15,7 @@ enum class Control : uint8_t {
     faster,          // + or =
     normal_speed,    // 0 or 1
     overlay_toggle,  // o
+    save_picture,    // s: the shown picture to a numbered PNG
     // The session's, not the program's: each types Esc for the program to
     // end the file it plays, and says what comes after it.
     quit,           // q: the run (a batch: all of it) ends

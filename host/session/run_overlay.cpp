@@ -10,6 +10,8 @@ namespace {
 
 int brightness(const pc::Rgb& c) { return 2 * c.r + 5 * c.g + c.b; }
 
+}  // namespace
+
 std::string speed_text(double speed) {
     char buffer[16];
     if (speed >= 1)
@@ -18,8 +20,6 @@ std::string speed_text(double speed) {
         std::snprintf(buffer, sizeof buffer, "x1/%g", 1 / speed);
     return buffer;
 }
-
-}  // namespace
 
 std::string overlay_text(const OverlayFacts& f) {
     std::string text = "F " + std::to_string(f.frame_ends) + " R " + std::to_string(f.rewinds) + " T " +

@@ -18,6 +18,9 @@ struct OverlayFacts {
     size_t file = 0, files = 1;  // in a batch (--each): the file playing, from 0, of how many
 };
 
+// "x2", "x1", "x1/2": a speed as the overlay and the title show it.
+std::string speed_text(double speed);
+
 // E.g. "F 120 R 2 T 364 x2 PAUSED"; in a batch "F 12 R 0 T 40 x1 file 2/3".
 std::string overlay_text(const OverlayFacts& facts);
 

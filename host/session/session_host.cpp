@@ -17,16 +17,44 @@ SessionHost::SessionHost(const Options& options, Display* display, OutputList* o
       watch_still_clock_(ends_only_by_key_on_virtual_time(options)) {
     controls_.speed = std::clamp(options.speed, min_speed, max_speed);
     controls_.overlay = options.overlay;
-    if (display_) display_->set_decoration([this](pc::Picture& picture) { decorate(picture); });
+    if (display_) {
+        display_->set_decoration([this](pc::Picture& picture) { decorate(picture); });
+        display_->set_overlay_text([this] { return overlay_line(); });
+    }
+}
+
+void SessionHost::name_the_run(const RunState& names) {
+    run_state_.file = names.file;
+    run_state_.file_frames = names.file_frames;
+    describe_run();
+}
+
+void SessionHost::describe_run() {
+    if (!display_) return;
+    run_state_.batch_position = uint32_t(position_.index + 1);
+    run_state_.batch_size = uint32_t(position_.count);
+    run_state_.frame = hint_.frame_ends() - frame_ends_at_rewind_;
+    run_state_.pass = rewinds_ + 1;
+    run_state_.paused = controls_.paused;
+    run_state_.speed = controls_.speed;
+    display_->describe(run_state_);
 }
 
 void SessionHost::key_typed(uint16_t bios_key) {
     // Only what the user types is taken for a control; scheduled keys go to
     // the program whatever they are.
-    if (auto c = control_for_key(bios_key))
+    if (auto c = control_for_key(bios_key)) {
         control(*c);
-    else
-        typed_.push_back(bios_key);
+        return;
+    }
+    // Esc is the program's key to end the run; a held program could never
+    // see it, so it goes on with the Esc in its buffer.
+    if (bios_key == pc::keys::esc && (controls_.paused || controls_.step_pending)) {
+        controls_.paused = controls_.step_pending = false;
+        apply_clock_rate();
+        describe_run();
+    }
+    typed_.push_back(bios_key);
 }
 
 void SessionHost::quit_requested() {
@@ -44,6 +72,7 @@ void SessionHost::start_file(BatchPosition position) {
     position_ = position;
     exit_seen_ = false;
     rewinds_ = 0;
+    frame_ends_at_rewind_ = 0;
     esc_for_file_typed_ = false;
     file_moves_asked_ = false;
     file_moves_ = 0;
@@ -51,6 +80,14 @@ void SessionHost::start_file(BatchPosition position) {
 
 void SessionHost::control(Control c) {
     switch (c) {
+    case Control::save_picture:
+        // The PC's picture of the moment, as --snapshot takes it: no overlay.
+        if (display_ && machine_) {
+            pc::Picture shown;
+            pc::render_picture(*machine_, shown);
+            display_->save_picture(shown);
+        }
+        return;
     case Control::quit:
         quit_control_ = true;
         end_file_for_user();
@@ -65,6 +102,7 @@ void SessionHost::control(Control c) {
     }
     controls_.apply(c);
     apply_clock_rate();
+    describe_run();
 }
 
 void SessionHost::end_file_for_user() {
@@ -79,8 +117,8 @@ void SessionHost::apply_clock_rate() {
     if (machine_) pc::set_clock_rate(*machine_, controls_.clock_rate());
 }
 
-void SessionHost::decorate(pc::Picture& picture) const {
-    if (!controls_.overlay || !machine_) return;
+std::string SessionHost::overlay_line() const {
+    if (!controls_.overlay || !machine_) return {};
     OverlayFacts facts;
     facts.frame_ends = hint_.frame_ends();
     facts.rewinds = rewinds_;
@@ -89,7 +127,13 @@ void SessionHost::decorate(pc::Picture& picture) const {
     facts.paused = controls_.paused;
     facts.file = position_.index;
     facts.files = position_.count;
-    draw_overlay(picture, overlay_text(facts));
+    return overlay_text(facts);
+}
+
+void SessionHost::decorate(pc::Picture& picture) const {
+    if (display_ && display_->overlay_as_text()) return;
+    const std::string text = overlay_line();
+    if (!text.empty()) draw_overlay(picture, text);
 }
 
 void SessionHost::hold(pc::Machine& m) {
@@ -142,7 +186,10 @@ void SessionHost::before_service(pc::Machine& m, pc::Service service) {
     }
     hint_.observe(service);
     display_writes_.before_service(m, service);
-    if (service == pc::Service::dos_seek) ++rewinds_;
+    if (service == pc::Service::dos_seek) {
+        ++rewinds_;
+        frame_ends_at_rewind_ = hint_.frame_ends();
+    }
     if (service == pc::Service::keyboard_check) {
         if (display_) display_->pump_input(*this);
         take_input(m);
@@ -197,19 +244,23 @@ void SessionHost::watch_still_clock(const pc::Machine& m) {
 
 void SessionHost::frame_end(pc::Machine& m) {
     const bool for_outputs = outputs_ && outputs_->wants_frame_pictures();
+    bool same_picture = for_outputs && outputs_rendered_;
     if ((for_outputs || display_) && (rendered_machine_ != &m || rendered_generation_ != m.picture_generation)) {
         pc::render_picture(m, picture_);
         rendered_machine_ = &m;
         rendered_generation_ = m.picture_generation;
+        same_picture = false;
     }
+    outputs_rendered_ = for_outputs;
     if (outputs_)
-        outputs_->frame_end(
-            {for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends(), display_writes_.drawn()});
+        outputs_->frame_end({for_outputs ? &picture_ : nullptr, pc::pc_time_pit(m), hint_.frame_ends(),
+                             display_writes_.drawn(), same_picture});
     if (display_) {
         // After the outputs took theirs: the overlay is the screen's alone.
         shown_ = picture_;
         decorate(shown_);
         display_->show(shown_);
+        describe_run();
     }
 }
 

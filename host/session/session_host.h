@@ -14,6 +14,7 @@
 #include "host/session/key_feeder.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_hint.h"
+#include "host/session/run_title.h"
 #include "host/session/stop_requests.h"
 #include "pc/host_link.h"
 #include "pc/picture.h"
@@ -54,6 +55,11 @@ public:
 
     const ControlState& controls() const { return controls_; }
 
+    // What the display's title names: the file and the frames its header
+    // announces (the place in a batch, frames, passes and controls the
+    // session follows itself).
+    void name_the_run(const RunState& names);
+
     // A program run is about to start on the PC: the first, or the next
     // file of a batch. What is counted per run starts again; the keys, the
     // controls and the polls counted for --keys go on from the batch's
@@ -85,6 +91,8 @@ private:
     void apply_clock_rate();
     void hold(pc::Machine& m);
     void decorate(pc::Picture& picture) const;
+    std::string overlay_line() const;
+    void describe_run();
     void hear_of_tick_reads(pc::Machine& m);
     void watch_still_clock(const pc::Machine& m);
 
@@ -100,7 +108,8 @@ private:
     // without scanning it out again.
     const pc::Machine* rendered_machine_ = nullptr;
     uint64_t rendered_generation_ = 0;
-    std::vector<uint16_t> typed_;  // from the display, for the keyboard buffer
+    bool outputs_rendered_ = false;  // the outputs were handed picture_ at the last frame end
+    std::vector<uint16_t> typed_;    // from the display, for the keyboard buffer
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;
     BatchPosition position_;
@@ -121,6 +130,8 @@ private:
     pc::Machine* machine_ = nullptr;  // the running PC, once it called
     bool rate_set_ = false;
     uint32_t rewinds_ = 0;
+    uint32_t frame_ends_at_rewind_ = 0;  // where the pass now playing began
+    RunState run_state_;
     pc::Picture shown_;  // the display's copy, with the overlay
 };
 

@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_display.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "pc/host_link.h"
 #include "pc/clock/tick_clock.h"
@@ -11,19 +12,37 @@ namespace host {
 std::unique_ptr<TerminalDisplay> TerminalDisplay::open(const Options& options, StdoutConsole* program_output) {
     auto session = TerminalSession::open(program_output);
     if (!session) return nullptr;
-    return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(session), !options.square_pixels));
+    ColourDepth depth = colour_depth_named(options.terminal_colors)
+                            .value_or(colour_depth_for(std::getenv("COLORTERM"), terminfo_colours()));
+    return std::unique_ptr<TerminalDisplay>(new TerminalDisplay(std::move(session), !options.square_pixels, depth));
 }
 
-TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalSession> session, bool crt_aspect)
+TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalSession> session, bool crt_aspect, ColourDepth depth)
     : session_(std::move(session)), crt_aspect_(crt_aspect) {
     TerminalSize size = session_->size();
-    canvas_.resize(size.columns, size.rows, crt_aspect_);
+    canvas_.set_depth(depth);
+    canvas_.resize(size.columns, size.rows, crt_aspect_, true);
+}
+
+std::string TerminalDisplay::status_text() {
+    if (!notice_.empty() && monotonic_ns() < notice_until_ns_) return notice_;
+    notice_.clear();
+    return overlay_text();
+}
+
+void TerminalDisplay::save_picture(const pc::Picture& picture) {
+    // Said on the status row: stderr would land inside the picture.
+    constexpr int64_t notice_ns = 4'000'000'000;
+    notice_ = saved_pictures_.save(picture);
+    notice_until_ns_ = monotonic_ns() + notice_ns;
+    dirty_ = picture_.width > 0;
+    draw_when_free();
 }
 
 void TerminalDisplay::follow_resize() {
     if (!session_->take_resize()) return;
     TerminalSize size = session_->size();
-    canvas_.resize(size.columns, size.rows, crt_aspect_);
+    canvas_.resize(size.columns, size.rows, crt_aspect_, true);
     dirty_ = picture_.width > 0;
     draw_when_free();
 }
@@ -32,7 +51,7 @@ void TerminalDisplay::draw_when_free() {
     session_->pump_output();
     if (!dirty_ || session_->sending()) return;
     dirty_ = false;
-    session_->send(canvas_.draw(picture_));
+    session_->send(canvas_.draw(picture_, status_text()));
 }
 
 void TerminalDisplay::show(const pc::Picture& picture) {

@@ -45,6 +45,7 @@ std::optional<uint16_t> bios_key_for_sdl(const SDL_Keysym& key) {
 }
 
 bool is_fullscreen_toggle(const SDL_Keysym& key) {
+    if (key.sym == SDLK_f) return !(key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI));  // as in ffplay and mpv
     return key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT));
 }
 

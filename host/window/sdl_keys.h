@@ -1,6 +1,6 @@
 // A key pressed in the window, as the PC's keyboard would type it.
 #pragma once
-#include <SDL.h>
+#include "host/window/sdl_library.h"
 #include <cstdint>
 #include <optional>
 
@@ -10,7 +10,7 @@ namespace host {
 // its buffer (modifiers alone, keys it has no equivalent for).
 std::optional<uint16_t> bios_key_for_sdl(const SDL_Keysym& key);
 
-// F11 and Alt+Enter switch between window and full screen.
+// f, F11 and Alt+Enter switch between window and full screen.
 bool is_fullscreen_toggle(const SDL_Keysym& key);
 
 }  // namespace host

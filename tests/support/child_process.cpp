@@ -221,6 +221,18 @@ termios Child::terminal_mode() const {
     return mode;
 }
 
+void Child::type_on_terminal(const std::string& bytes) const {
+    if (!terminal_) return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(terminal_->master, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += size_t(n);
+        else if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return;
+    }
+}
+
 void Child::resize_terminal(int rows, int columns) const {
     if (!terminal_) return;
     winsize size{};

@@ -83,6 +83,8 @@ public:
     std::string terminal_output() const;
     // The pseudo-terminal's mode as the child left it (terminal only).
     termios terminal_mode() const;
+    // Types `bytes` on the pseudo-terminal's keyboard (terminal only).
+    void type_on_terminal(const std::string& bytes) const;
     // Gives the pseudo-terminal a new size, as a user resizing the window
     // of a terminal emulator does (the child is sent SIGWINCH).
     void resize_terminal(int rows, int columns) const;

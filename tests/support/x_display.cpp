@@ -6,6 +6,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -105,7 +106,7 @@ bool XClient::wait_for_window(const std::string& title, std::chrono::millisecond
         if (XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count)) {
             for (unsigned i = 0; i < count && window_ == 0; ++i) {
                 XWindowAttributes attributes;
-                if (window_title(display_, children[i]) == title &&
+                if (window_title(display_, children[i]).rfind(title, 0) == 0 &&
                     XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
                     window_ = children[i];
                 }
@@ -131,6 +132,44 @@ void XClient::type(unsigned long keysym) {
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XSync(display_, False);
+}
+
+std::string XClient::title() {
+    if (!display_ || !window_) return {};
+    return window_title(display_, window_);
+}
+
+void XClient::point_at_window() {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window_, &attributes)) return;
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attributes.width / 2, attributes.height / 2,
+                          &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+bool XClient::cursor_shown_over_window() {
+    if (!display_ || !window_) return false;
+    point_at_window();
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image) return false;
+    bool shown = false;
+    // ARGB in the low 32 bits of each entry: any pixel not transparent.
+    for (size_t i = 0; i < size_t(image->width) * image->height && !shown; ++i) shown = (image->pixels[i] >> 24) != 0;
+    XFree(image);
+    return shown;
+}
+
+void XClient::double_click() {
+    if (!display_ || !window_) return;
+    point_at_window();
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    }
     XSync(display_, False);
 }
 

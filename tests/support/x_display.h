@@ -47,17 +47,28 @@ public:
     // Whether the server has the XTEST extension for typing keys.
     bool can_type() const;
 
-    // Waits for a top-level window titled `title` to be on screen, at most
-    // `limit`; true when there is one (it becomes the one acted on).
+    // Waits for a top-level window whose title begins with `title` to be on
+    // screen, at most `limit`; true when there is one (it becomes the one
+    // acted on).
     bool wait_for_window(const std::string& title, std::chrono::milliseconds limit);
+    // The window's title now.
+    std::string title();
     // Gives the window the keyboard and types the key of `keysym` (an X
     // keysym, e.g. XK_p) once: pressed and released.
     void type(unsigned long keysym);
+    // Two clicks of the left button in the middle of the window, as fast
+    // as a double click.
+    void double_click();
+    // Whether the mouse cursor shows over the middle of the window (the
+    // pointer is moved there): false when the window hides it.
+    bool cursor_shown_over_window();
     // What the window manager sends when the user closes the window.
     void request_close();
     std::optional<WindowPixels> pixels();
 
 private:
+    void point_at_window();
+
     ::_XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
 };

@@ -13,11 +13,13 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "host/terminal/terminal_canvas.h"
+#include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_key_decoder.h"
 #include "host/terminal/terminal_session.h"
 #include "support/input_recorder.h"
@@ -113,6 +115,140 @@ TEST_F(OneToOneCanvas, ResizeRedrawsEverything) {
     canvas.draw(picture);
     canvas.resize(8, 2, false);
     EXPECT_EQ(count_of(canvas.draw(picture), "\xE2\x96\x80"), 16u);
+}
+
+// ---------------------------------------------------------------- colours
+
+struct DepthCase {
+    const char* name;
+    const char* colorterm;
+    std::optional<int> terminfo_colours;
+    host::ColourDepth expected;
+};
+
+class ColourDepthTest : public testing::TestWithParam<DepthCase> {};
+
+TEST_P(ColourDepthTest, FromColortermThenTerminfo) {
+    const DepthCase& c = GetParam();
+    EXPECT_EQ(host::colour_depth_for(c.colorterm, c.terminfo_colours), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ColourDepthTest,
+    testing::Values(DepthCase{"colorterm_truecolor", "truecolor", 8, host::ColourDepth::truecolour},
+                    DepthCase{"colorterm_24bit", "24bit", std::nullopt, host::ColourDepth::truecolour},
+                    DepthCase{"xterm_256color", nullptr, 256, host::ColourDepth::xterm256},
+                    DepthCase{"colorterm_other_word", "yes", 256, host::ColourDepth::xterm256},
+                    DepthCase{"xterm_direct", nullptr, 1 << 24, host::ColourDepth::truecolour},
+                    DepthCase{"xterm_16color", nullptr, 16, host::ColourDepth::ansi16},
+                    DepthCase{"linux_console_8", nullptr, 8, host::ColourDepth::ansi16},
+                    DepthCase{"no_entry", nullptr, std::nullopt, host::ColourDepth::ansi16}),
+    [](const testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+
+struct NearestCase {
+    const char* name;
+    pc::Rgb colour;
+    int xterm256, ansi16;
+};
+
+class NearestColourTest : public testing::TestWithParam<NearestCase> {};
+
+TEST_P(NearestColourTest, InEachPalette) {
+    const NearestCase& c = GetParam();
+    EXPECT_EQ(host::nearest_xterm256(c.colour), c.xterm256);
+    EXPECT_EQ(host::nearest_ansi16(c.colour), c.ansi16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, NearestColourTest,
+    testing::Values(NearestCase{"black", {0, 0, 0}, 16, 0}, NearestCase{"white", {255, 255, 255}, 231, 15},
+                    NearestCase{"bright_red", {255, 0, 0}, 196, 9}, NearestCase{"dark_red", {200, 10, 0}, 160, 1},
+                    // A grey between cube levels: the ramp is nearer.
+                    NearestCase{"mid_grey", {128, 128, 128}, 244, 8}, NearestCase{"dac_blue", {0, 0, 170}, 19, 4},
+                    NearestCase{"dac_brown", {170, 85, 0}, 130, 1}),
+    [](const testing::TestParamInfo<NearestCase>& info) { return std::string(info.param.name); });
+
+// Every SGR parameter list of `out` (between ESC [ and m).
+std::vector<std::string> sgr_lists(const std::string& out) {
+    std::vector<std::string> lists;
+    static const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it)
+        lists.push_back((*it)[1]);
+    return lists;
+}
+
+struct DepthSequenceCase {
+    const char* name;
+    host::ColourDepth depth;
+    const char* allowed;  // every colour parameter list matches this
+};
+
+class CanvasDepthTest : public testing::TestWithParam<DepthSequenceCase> {};
+
+// The demo-like numbered picture drawn at each depth uses only that depth's
+// sequences: a 256-colour terminal would show 24-bit ones wrongly.
+TEST_P(CanvasDepthTest, WritesOnlyItsOwnSequences) {
+    host::TerminalCanvas canvas;
+    canvas.set_depth(GetParam().depth);
+    canvas.resize(16, 8, false);
+    const std::string out = canvas.draw(numbered_picture(16, 16));
+    const std::regex allowed(GetParam().allowed);
+    size_t colours = 0;
+    for (const std::string& list : sgr_lists(out)) {
+        if (list == "0") continue;  // the reset before the first draw
+        ++colours;
+        EXPECT_TRUE(std::regex_match(list, allowed)) << list;
+    }
+    EXPECT_GT(colours, 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, CanvasDepthTest,
+    testing::Values(DepthSequenceCase{"truecolour", host::ColourDepth::truecolour,
+                                      "((38|48);2;[0-9]+;[0-9]+;[0-9]+)(;(48);2;[0-9]+;[0-9]+;[0-9]+)?"},
+                    DepthSequenceCase{"xterm256", host::ColourDepth::xterm256, "((38|48);5;[0-9]+)(;48;5;[0-9]+)?"},
+                    DepthSequenceCase{"ansi16", host::ColourDepth::ansi16,
+                                      "(3[0-7]|9[0-7]|4[0-7]|10[0-7])(;(4[0-7]|10[0-7]))?"}),
+    [](const testing::TestParamInfo<DepthSequenceCase>& info) { return std::string(info.param.name); });
+
+// A white line one pixel wide on black, reduced 5:1 to an 80 x 24
+// terminal: each half cell takes the mean of the pixels it covers, so the
+// line stays a (grey) line in every row. Picking one pixel per cell would
+// miss it in every cell whose sample falls beside it.
+TEST(TerminalCanvasAveraging, ThinLinesStayLines) {
+    for (int line_x : {0, 161, 163, 319}) {
+        pc::Picture p;
+        p.width = 320;
+        p.height = 200;
+        p.pixels.assign(320 * 200, 0);
+        p.palette[1] = {255, 255, 255};
+        for (int y = 0; y < 200; ++y) p.pixels[size_t(y * 320 + line_x)] = 1;
+        host::TerminalCanvas canvas;
+        canvas.resize(80, 24, false);
+        const std::string out = canvas.draw(p);
+        // Every cell row has a grey cell: a space on a grey background
+        // (both halves on the line), a fifth or a quarter of white.
+        static const std::regex grey("48;2;(51|64);(51|64);(51|64)m ");
+        const auto greys = std::distance(std::sregex_iterator(out.begin(), out.end(), grey), std::sregex_iterator());
+        EXPECT_EQ(greys, canvas.layout().height / 2) << "line at x " << line_x;
+    }
+}
+
+// The status row is the terminal's last, plain text, the picture above it;
+// an unchanged picture and status write nothing, a new status only its row.
+TEST(TerminalCanvasStatus, TextOnItsOwnRow) {
+    host::TerminalCanvas canvas;
+    canvas.resize(80, 24, true, true);
+    pc::Picture p = numbered_picture(320, 200);
+    std::string out = canvas.draw(p, "F 12 R 0 T 20 x1");
+    EXPECT_EQ(canvas.layout().top + canvas.layout().height / 2, 23) << "the picture ends above the last row";
+    EXPECT_NE(out.find("\x1b[0m\x1b[24;1HF 12 R 0 T 20 x1\x1b[K"), std::string::npos);
+    EXPECT_EQ(canvas.draw(p, "F 12 R 0 T 20 x1"), "");
+    EXPECT_EQ(canvas.draw(p, "saved flicplay-00001.png"), "\x1b[0m\x1b[24;1Hsaved flicplay-00001.png\x1b[K");
+    // Too long for the row: cut, so that the terminal does not scroll.
+    canvas.resize(10, 24, true, true);
+    out = canvas.draw(p, "0123456789abc");
+    EXPECT_NE(out.find("\x1b[24;1H012345678\x1b[K"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- keys

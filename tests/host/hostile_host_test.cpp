@@ -517,6 +517,50 @@ TEST(NoDisplayServer, AWindowAskedForIsAMistakeFoundBeforeTheRun) {
     EXPECT_EQ(fixture::temporary_files_in(scene.dir.path()), std::vector<std::string>{});
 }
 
+// ---- no SDL on the host ----
+
+// SDL is loaded only when a window opens: a host whose libSDL2 cannot be
+// loaded (here a broken file the loader finds first) still runs everything
+// but a window, and a window asked for by name is a mistake said as such.
+struct WithoutSdlCase {
+    const char* name;
+    std::vector<std::string> args;  // empty: a headless playback
+    const char* display;
+    int status;
+    const char* message;  // a part of stderr; "" for none
+};
+
+class WithoutSdl : public testing::TestWithParam<WithoutSdlCase> {};
+
+TEST_P(WithoutSdl, OnlyAWindowNeedsIt) {
+    const WithoutSdlCase& c = GetParam();
+    Scene scene;
+    fs::create_directory(scene.path("libs"));
+    scene.dir.write("libs/libSDL2-2.0.so.0", std::string("not a library"));
+    ChildSetup setup = headless(scene, {}, "1", c.display);
+    if (!c.args.empty()) setup.args = c.args;
+    setup.env = {{"LD_LIBRARY_PATH", scene.path("libs").string()},
+                 {"DISPLAY", ":79"},
+                 {"WAYLAND_DISPLAY", std::nullopt},
+                 {"SDL_VIDEODRIVER", std::nullopt}};
+    Child child(setup);
+    ASSERT_TRUE(child.wait(run_limit));
+    EXPECT_EQ(child.exit_status(), c.status) << child.err();
+    if (*c.message) {
+        EXPECT_TRUE(contains(child.err(), c.message)) << child.err();
+        EXPECT_EQ(lines_in(child.err()), 1u) << child.err();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutSdl,
+    testing::Values(WithoutSdlCase{"version", {"--version"}, "--display=none", 0, ""},
+                    WithoutSdlCase{"headless_playback", {}, "--display=none", 0, ""},
+                    WithoutSdlCase{"auto_falls_back", {}, "--display=auto", 0, ""},
+                    WithoutSdlCase{
+                        "window_asked_for", {}, "--display=window", 2, "cannot open a window: SDL is missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the program writes nothing ----
 
 struct Listing {

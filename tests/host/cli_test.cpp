@@ -201,8 +201,10 @@ TEST(Help, NamesValuesTheMarkerAndTheKeys) {
         EXPECT_NE(help.find(shown), std::string::npos) << shown;
     const std::regex placeholder(R"(=(TEXT|INT|UINT|FLOAT)\b)");
     EXPECT_FALSE(std::regex_search(help, placeholder)) << help;
-    for (const char* said : {"CHUNK.NFO", "K as its fifth letter", "echo FLICK > CHUNK.NFO", "Esc ends it", "p pauses",
-                             "n or . steps", "halves the speed", "o shows the overlay", "F11", "Ctrl+C"})
+    for (const char* said :
+         {"CHUNK.NFO", "K as its fifth letter", "echo FLICK > CHUNK.NFO", "Esc ends it", "while paused too",
+          "p or Space pauses", "n or . steps", "halves the speed", "o shows the overlay", "s saves the picture",
+          "f, a double click, F11 or Alt+Enter", "Ctrl+C"})
         EXPECT_NE(help.find(said), std::string::npos) << said;
 }
 

@@ -4,9 +4,12 @@
 // speed does to a pass's host time is in speed_pacing_test.cpp.
 #include <gtest/gtest.h>
 
+#include "host/session/run_title.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/entry.h"
@@ -14,6 +17,7 @@
 #include "host/outputs/output_list.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_overlay.h"
+#include "host/session/run_title.h"
 #include "host/session/session_host.h"
 #include "pc/bios/keyboard.h"
 #include "pc/machine.h"
@@ -51,6 +55,7 @@ TEST(ControlKeys, OnlyTheControlKeysAreTaken) {
         {ascii('0'), Control::normal_speed},
         {ascii('1'), Control::normal_speed},
         {ascii('o'), Control::overlay_toggle},
+        {ascii('s'), Control::save_picture},
         {ascii('q'), Control::quit},
         {ascii('Q'), Control::quit},
         {0x333C, Control::previous_file},  // < (Shift and the comma key)
@@ -206,15 +211,22 @@ struct ScriptedDisplay : host::Display {
     };
     std::vector<Seen> seen;
     pc::Picture last_shown;
+    std::vector<pc::Picture> saved;
+    std::vector<host::RunState> described;
 
     void show(const pc::Picture& picture) override { last_shown = picture; }
     void pump_input(host::InputSink& sink) override {
         ++pumps;
         seen.push_back({session->frame_ends(), pc::pc_time_pit(pc::machine()), session->controls().paused});
-        if (auto it = script.find(pumps); it != script.end()) sink.key_typed(ascii(it->second));
+        if (auto it = script.find(pumps); it != script.end())
+            sink.key_typed(it->second == '\x1b' ? pc::keys::esc : ascii(it->second));
         if (auto it = bursts.find(pumps); it != bursts.end()) {
             for (char k : it->second) sink.key_typed(ascii(k));
         }
+    }
+    void save_picture(const pc::Picture& picture) override { saved.push_back(picture); }
+    void describe(const host::RunState& state) override {
+        if (described.empty() || !(described.back() == state)) described.push_back(state);
     }
 };
 
@@ -238,6 +250,8 @@ struct SessionRun {
     ScriptedDisplay display;
     int status = -1;
     int key_reads = 0;
+    std::string count = "1";
+    std::optional<host::RunState> names;
     bool batch_end = false;  // what the session asked to follow the run
     long file_step = 0;
     int keys_left = 0;  // in the PC's keyboard buffer after the run
@@ -253,8 +267,9 @@ struct SessionRun {
         ASSERT_TRUE(outputs.prepare(problem)) << problem;
         host::SessionHost session(options, with_display ? &display : nullptr, &outputs, nullptr);
         display.session = &session;
+        if (names) session.name_the_run(*names);
         CountingLink link(session);
-        status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", "1"}, fixture::virtual_clock_config(), &link, nullptr,
+        status = run_program({"C:\\FLICPLAY.EXE", "ANIM.FLC", count}, fixture::virtual_clock_config(), &link, nullptr,
                              pc::Platform{&files});
         key_reads = link.key_reads;
         batch_end = session.batch_end_requested();
@@ -368,6 +383,87 @@ TEST(SessionControls, OverlayIsOnTheScreenOnly) {
     EXPECT_EQ(plain.display.last_shown.pixels, std::vector<uint8_t>(320 * 200, 0));
     EXPECT_NE(with_overlay.display.last_shown.pixels, plain.display.last_shown.pixels) << "the screen does";
 }
+
+// Esc typed while paused is the program's: the session lets it run on to
+// read it, so a paused run ends at once (COUNT 0 plays until Esc). Were it
+// held, only the p at pump 300 would let it see the Esc.
+TEST(SessionControls, EscWhilePausedEndsTheRun) {
+    SessionRun r;
+    r.count = "0";
+    r.display.script = {{3, 'p'}, {6, '\x1b'}, {300, 'p'}};
+    r.run();
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.key_reads, 1) << "the program read the Esc";
+    ASSERT_GE(r.display.seen.size(), 6u);
+    EXPECT_TRUE(r.display.seen[4].paused);
+    EXPECT_LT(r.display.pumps, 20) << "the run was held past the Esc";
+}
+
+// Key s hands the display the PC's picture without the overlay, even with
+// the overlay on the screen; the program never sees the key.
+TEST(SessionControls, SavedPictureIsThePcsWithoutTheOverlay) {
+    SessionRun r;
+    r.options.overlay = true;
+    r.display.script = {{3, 's'}};
+    r.run();
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.key_reads, 0);
+    ASSERT_EQ(r.display.saved.size(), 1u);
+    EXPECT_EQ(r.display.saved[0].pixels, std::vector<uint8_t>(320 * 200, 0));
+    EXPECT_NE(r.display.last_shown.pixels, r.display.saved[0].pixels) << "the screen has the overlay";
+}
+
+// What the title is told: the frame within the pass (begun again at each
+// rewind) of the header's count, the pass, pause and speed.
+struct DescribedCase {
+    const char* name;
+    std::string count;
+    std::map<int, char> script;
+    host::RunState last;  // of the file ANIM.FLC with 6 frames
+};
+
+class SessionDescribes : public testing::TestWithParam<DescribedCase> {};
+
+TEST_P(SessionDescribes, FramePassAndControls) {
+    SessionRun r;
+    r.count = GetParam().count;
+    r.display.script = GetParam().script;
+    r.names = host::RunState{"ANIM.FLC", 6};
+    r.run();
+    ASSERT_EQ(r.status, 0);
+    ASSERT_FALSE(r.display.described.empty());
+    EXPECT_EQ(host::window_title(r.display.described.back()), host::window_title(GetParam().last));
+    for (const host::RunState& state : r.display.described) EXPECT_LE(state.frame, 6u) << host::window_title(state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SessionDescribes,
+    testing::Values(DescribedCase{"one_pass", "1", {}, {"ANIM.FLC", 6, 0, 0, 6, 1}},
+                    DescribedCase{"third_pass", "3", {}, {"ANIM.FLC", 6, 0, 0, 6, 3}},
+                    DescribedCase{"faster", "1", {{2, '+'}}, {"ANIM.FLC", 6, 0, 0, 6, 1, false, 2}}),
+    [](const testing::TestParamInfo<DescribedCase>& info) { return std::string(info.param.name); });
+
+struct TitleCase {
+    const char* name;
+    host::RunState state;
+    const char* title;
+};
+
+class WindowTitle : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(WindowTitle, NamesFileAndState) { EXPECT_EQ(host::window_title(GetParam().state), GetParam().title); }
+
+INSTANTIATE_TEST_SUITE_P(
+    States, WindowTitle,
+    testing::Values(TitleCase{"before_the_first_frame", {"anim.fli", 384}, "anim.fli"},
+                    TitleCase{"folder_left_out", {"some/where/anim.fli", 384, 0, 0, 7}, "anim.fli: frame 7 of 384"},
+                    TitleCase{"everything",
+                              {"anim.fli", 384, 0, 0, 120, 2, true, 2},
+                              "anim.fli: frame 120 of 384, pass 2, paused, x2"},
+                    TitleCase{"slower_unknown_count", {"a.flc", 0, 0, 0, 3, 1, false, 0.25}, "a.flc: frame 3, x1/4"},
+                    TitleCase{"in_a_batch", {"b.flc", 10, 2, 3, 4}, "b.flc (file 2 of 3): frame 4 of 10"},
+                    TitleCase{"no_file", {"", 0}, "flicplay"}),
+    [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 TEST(Overlay, TextTellsWhatTheHostSaw) {
     EXPECT_EQ(host::overlay_text({120, 2, 364, 2, true}), "F 120 R 2 T 364 x2 PAUSED");

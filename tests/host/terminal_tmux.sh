@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The terminal display (--display=terminal) in a real terminal emulator, tmux:
-#   - the pane shows the picture in truecolour half blocks; Esc ends the run
-#     with status 0 and the terminal is handed back as it was (cooked mode,
-#     cursor shown, main screen);
+#   - the pane shows the picture in half blocks, in truecolour where
+#     COLORTERM says so; Esc ends the run with status 0 and the terminal is
+#     handed back as it was (cooked mode, cursor shown, main screen);
+#   - at 80 x 24 with TERM=xterm-256color and no COLORTERM only 256-colour
+#     sequences; the overlay as text on the last row; Space pauses, s saves
+#     the picture shown as flicplay-00001.png, Esc while paused ends the run;
+#   - a DISPLAY that does not answer: --display=auto plays in the terminal;
 #   - nothing is written while nothing changes: paused, or playing a FLIC
 #     whose frames are all alike;
 #   - pause holds the picture, the tick count and the frame ends; a step
 #     moves exactly one frame end and holds again; resume plays on;
 #   - in a batch (--each) > moves to the next file, < back, q ends it all;
 #   - at speed x2 a pass of the demo takes half the wall time of one at x1.
-# Usage: tests/terminal_tmux.sh [BUILD_DIR]   (default build; needs flicplay
+# Usage: tests/host/terminal_tmux.sh [BUILD_DIR]   (default build; needs flicplay
 # and the demo built there). Prints ok/FAIL per check; exit status 0 when
 # every check passed, 1 when one failed, 2 without a build, 77 without tmux.
 set -uo pipefail
@@ -35,16 +39,18 @@ trap 'exit 1' INT TERM HUP
 failed=0
 check() {   # check NAME COMMAND...: ok when COMMAND succeeds
   local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; fi
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; return 1; fi
 }
 note() { echo "     $*"; }
 
 # run NAME DIR ARGS...: flicplay ARGS in DIR as the pane's only program.
 # The terminal's mode before and after goes to NAME.before/NAME.after, the
 # exit status to NAME.rc (written last); the pane then stays open as it is.
+# Variables for a run are set in NAME.env, when there is one.
 cat >"$work/run" <<EOF
 #!/bin/sh
 name=\$1; cd "\$2" || exit 1; shift 2
+[ -f "$work/\$name.env" ] && . "$work/\$name.env"
 stty -a >"$work/\$name.before"
 "$build/flicplay" "\$@"
 status=\$?
@@ -54,14 +60,15 @@ exec sleep 600
 EOF
 chmod +x "$work/run"
 
-start() {   # start NAME DIR ARGS...: a fresh 200 x 60 pane running flicplay
+start() {   # start NAME DIR ARGS...: a fresh pane (200 x 60, else $size) running flicplay
   t kill-session -t "$session" 2>/dev/null
   local cmd
   printf -v cmd '%q ' "$work/run" "$@"
-  t new-session -d -s "$session" -x 200 -y 60 "$cmd"
+  t new-session -d -s "$session" -x "${size%x*}" -y "${size#*x}" "$cmd"
 }
+size=200x60
 pane() { t capture-pane -p -e -t "$session"; }
-overlay() { pane | head -n 3 | md5sum; }
+top_rows() { pane | head -n 3 | md5sum; }
 key() { t send-keys -t "$session" "$@"; }
 flag() { t display -p -t "$session" "#{$1}"; }
 wait_for() {   # wait_for FILE SECONDS: until FILE exists
@@ -101,11 +108,12 @@ changes() {   # changes COMMAND...: COMMAND prints something else 0.2 s later
 ended_with_0() { wait_for "$work/$1.rc" 10 && [ "$(cat "$work/$1.rc")" = 0 ]; }
 
 # --- the picture; Esc; the terminal handed back ------------------------------
+echo 'COLORTERM=truecolor; export COLORTERM' >"$work/show.env"
 start show "$demo" --display=terminal demo.flc 0
 check "pane is 200 x 60" [ "$(flag pane_width)x$(flag pane_height)" = 200x60 ]
 check "picture shown in half blocks" wait_picture
 truecolour() { local shown; shown=$(pane); [[ $shown == *"38;2;"* && $shown == *"48;2;"* ]]; }
-check "picture in truecolour (38;2 and 48;2)" truecolour
+check "COLORTERM=truecolor: picture in truecolour (38;2 and 48;2)" truecolour
 check "while playing: alternate screen, cursor hidden" \
   [ "$(flag alternate_on) $(flag cursor_flag)" = "1 0" ]
 key Escape
@@ -126,8 +134,47 @@ key p; settled bytes "$work/paused.log"
 a=$(bytes "$work/paused.log"); sleep 1.5; b=$(bytes "$work/paused.log")
 check "paused: no output for 1.5 s" [ "$a" = "$b" ]
 note "paused: log $a -> $b bytes"
-key p; key Escape   # resumed first: a held program cannot see the Esc
+key Escape   # while paused: the host lets the program run on to read it
 check "paused run: Esc ends it with status 0" ended_with_0 paused
+
+# --- 80 x 24, xterm-256color, no COLORTERM: Space, s, Esc while paused -----
+mkdir "$work/keys"
+cp "$demo/demo.flc" "$demo/CHUNK.NFO" "$work/keys/"
+echo 'TERM=xterm-256color; export TERM; unset COLORTERM' >"$work/keys.env"
+size=80x24
+start keys "$work/keys" --display=terminal --overlay demo.flc 0
+check "80 x 24: picture shown" wait_picture
+only_256() { local shown; shown=$(pane); [[ $shown == *"38;5;"* && $shown == *"48;5;"* && $shown != *"38;2;"* && $shown != *"48;2;"* ]]; }
+check "xterm-256color: only 256-colour sequences (38;5 and 48;5)" only_256
+last_row() { t capture-pane -p -t "$session" | tail -n 1; }
+overlay_row() { last_row | grep -Eq '^F [0-9]+ R [0-9]+ T [0-9]+ x1$'; }
+check "the overlay is text on the last row" eventually 10 overlay_row
+key Space; settled pane
+a=$(pane); sleep 1.5; b=$(pane)
+check "Space: the picture holds" [ "$a" = "$b" ]
+check "Space: the overlay says PAUSED" eventually 5 eval 'last_row | grep -q PAUSED'
+key s
+check "s: flicplay-00001.png written" eventually 10 test -s "$work/keys/flicplay-00001.png"
+check "s: the last row says where" eventually 5 eval 'last_row | grep -qx "saved flicplay-00001.png"'
+check "s: a PNG" eval '[ "$(head -c 8 "$work/keys/flicplay-00001.png" | od -An -tx1 | tr -d " ")" = 89504e470d0a1a0a ]'
+key s
+check "s again: flicplay-00002.png, the first kept" eventually 10 test -s "$work/keys/flicplay-00002.png"
+key Escape
+check "Esc while paused ends the run with status 0" ended_with_0 keys
+
+# --- a DISPLAY that does not answer: auto plays in the terminal ------------
+# A display number no X server has: no socket file, no abstract socket.
+dead=97
+while [ -e "/tmp/.X11-unix/X$dead" ] || grep -q "@/tmp/.X11-unix/X$dead\$" /proc/net/unix 2>/dev/null; do
+  dead=$((dead + 1))
+done
+echo "DISPLAY=:$dead; export DISPLAY; unset WAYLAND_DISPLAY SDL_VIDEODRIVER" >"$work/dead.env"
+start dead "$demo" --display=auto demo.flc 0
+check "DISPLAY without a server: auto shows the picture in the terminal" wait_picture ||
+  note "DISPLAY=:$dead; the pane: $(t capture-pane -p -t "$session" | head -n 3)"
+key Escape
+check "DISPLAY without a server: Esc ends it with status 0" ended_with_0 dead
+size=200x60
 
 # A static picture: frame 1 sets a palette and four bars, frames 2 to 20
 # are empty; 1 tick each.
@@ -172,7 +219,7 @@ check "static run: Esc ends it with status 0" ended_with_0 static
 dir="$work/controls-frames"
 start controls "$demo" --display=terminal --overlay --frames="$dir" demo.flc 0
 wait_picture
-check "playing: the picture moves" eventually 10 changes overlay
+check "playing: the picture moves" eventually 10 changes top_rows
 key p; settled pane; settled frames "$dir"
 a=$(pane); n=$(frames "$dir"); sleep 1.5; b=$(pane); m=$(frames "$dir")
 check "paused: picture and tick count hold" [ "$a" = "$b" ]
@@ -187,7 +234,7 @@ check "step: held again" [ "$c" = "$d" ]
 check "step: no frame end after it" [ "$(frames "$dir")" = "$n" ]
 note "frame ends: $m paused, $n after the step"
 key p
-check "resumed: plays on" eventually 10 changes overlay
+check "resumed: plays on" eventually 10 changes top_rows
 check "resumed: frame ends go on" eventually 10 grows frames "$dir"
 key Escape
 check "controls run: Esc ends it with status 0" ended_with_0 controls

@@ -250,7 +250,8 @@ struct OffscreenWindow : testing::Test {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        window = host::SdlWindow::open(options);
+        std::string problem;
+        window = host::SdlWindow::open(options, problem);
     }
 };
 
@@ -336,6 +337,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
                                          WindowKeyCase{"f12", SDLK_F12, KMOD_NONE, {0x8600}},
                                          WindowKeyCase{"f11_is_full_screen", SDLK_F11, KMOD_NONE, {}},
                                          WindowKeyCase{"alt_enter_is_full_screen", SDLK_RETURN, KMOD_LALT, {}},
+                                         WindowKeyCase{"f_is_full_screen", SDLK_f, KMOD_NONE, {}},
+                                         WindowKeyCase{"shift_f_is_full_screen", SDLK_f, KMOD_LSHIFT, {}},
+                                         WindowKeyCase{"ctrl_f_is_the_programs", SDLK_f, KMOD_LCTRL, {0x2106}},
                                          WindowKeyCase{"shift_alone", SDLK_LSHIFT, KMOD_LSHIFT, {}},
                                          WindowKeyCase{"ctrl_c_is_a_quit_request", SDLK_c, KMOD_LCTRL, {}, 1}),
                          [](const testing::TestParamInfo<WindowKeyCase>& info) {

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/wait.h>
 
 #include "host/cli/command_line.h"
 #include "host/outputs/frame_pictures_output.h"
+#include "host/outputs/numbered_picture.h"
 #include "host/formats/png_writer.h"
 #include "host/session/session_host.h"
 #include "pc/bios/keyboard.h"
@@ -192,7 +194,9 @@ TEST(PngWriter, FailureLeavesNothing) {
 TEST(FramePictures, StopAtTheFirstFailureAndSayWhich) {
     fixture::TempDir dir;
     const fs::path frames_dir = dir.file("frames");
-    host::FramePicturesOutput frames(frames_dir);
+    // Without workers each frame is written before frame_end returns, so
+    // the folder can vanish between two of them.
+    host::FramePicturesOutput frames(frames_dir, {}, "", host::png_frames_level, 0);
     std::string problem;
     ASSERT_TRUE(frames.prepare(problem)) << problem;
     pc::Picture p;
@@ -451,6 +455,54 @@ TEST(QuitRequests, FirstTypesEscSecondAbortsTheRun) {
     EXPECT_EQ(m->keyboard.count(), 1) << "one Esc per request";
     session.quit_requested();
     EXPECT_THROW(session.before_service(*m, pc::Service::timer_get_ticks), host::RunAborted);
+}
+
+// ---- key s: numbered pictures ----
+
+pc::Picture numbered_small_picture(uint8_t index) {
+    pc::Picture p;
+    p.width = 4;
+    p.height = 2;
+    p.pixels.assign(8, index);
+    p.palette[index] = {10, 20, 30};
+    return p;
+}
+
+std::string file_contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The user's own flicplay-00001.png and -00003.png stay as they are; the
+// saves take 2, then 4, as indexed PNGs of the pictures given.
+TEST(NumberedPictures, TakesTheFirstFreeNumbersAndKeepsTheUsersFiles) {
+    fixture::TempDir dir;
+    dir.write("flicplay-00001.png", std::string("the user's"));
+    dir.write("flicplay-00003.png", std::string("also the user's"));
+    host::NumberedPictures pictures(dir.path());
+    EXPECT_EQ(pictures.save(numbered_small_picture(5)), "saved flicplay-00002.png");
+    EXPECT_EQ(pictures.save(numbered_small_picture(6)), "saved flicplay-00004.png");
+    EXPECT_EQ(file_contents(dir.file("flicplay-00001.png")), "the user's");
+    EXPECT_EQ(file_contents(dir.file("flicplay-00003.png")), "also the user's");
+    auto second = fixture::read_indexed_png(dir.file("flicplay-00002.png").string());
+    auto fourth = fixture::read_indexed_png(dir.file("flicplay-00004.png").string());
+    ASSERT_TRUE(second && fourth);
+    EXPECT_EQ(*second, numbered_small_picture(5));
+    EXPECT_EQ(*fourth, numbered_small_picture(6));
+}
+
+// A folder that cannot take the file: the reason, and nothing left behind.
+TEST(NumberedPictures, SaysWhyNot) {
+    fixture::TempDir dir;
+    host::NumberedPictures missing(dir.file("gone"));
+    EXPECT_EQ(missing.save(numbered_small_picture(1)), "cannot save flicplay-00001.png: no such file or folder");
+    // An empty picture fails in the PNG writer: the file just made goes again.
+    host::NumberedPictures here(dir.path());
+    const std::string said = here.save(pc::Picture{});
+    EXPECT_EQ(said.rfind("cannot save flicplay-00001.png: ", 0), 0u) << said;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("flicplay-00001.png")));
 }
 
 }  // namespace

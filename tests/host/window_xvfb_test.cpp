@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,14 +65,23 @@ protected:
         dir_.write("demo.flc", flicw::make_demo_flc());
     }
 
-    std::unique_ptr<Child> start(std::vector<std::string> args) {
+    std::unique_ptr<Child> start(std::vector<std::string> args, bool quiet = true) {
         ChildSetup setup;
         setup.dir = dir_.path();
-        setup.args = {"--display=window", "--quiet"};
+        setup.args = {"--display=window"};
+        if (quiet) setup.args.push_back("--quiet");
         setup.args.insert(setup.args.end(), args.begin(), args.end());
-        setup.env = {{"DISPLAY", server_->name()}, {"SDL_VIDEODRIVER", std::nullopt}};
+        setup.env = {
+            {"DISPLAY", server_->name()}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
         auto child = std::make_unique<Child>(setup);
-        EXPECT_TRUE(client_->wait_for_window("flicplay", window_limit)) << "no window appeared";
+        // The title names the (first) file from the start.
+        std::string file = "flicplay";
+        for (const std::string& arg : args)
+            if (arg.size() > 4 && arg[0] != '-' && arg.find(".fl") == arg.size() - 4) {
+                file = arg;
+                break;
+            }
+        EXPECT_TRUE(client_->wait_for_window(file, window_limit)) << "no window appeared";
         return child;
     }
 
@@ -158,8 +169,7 @@ TEST_P(HeldFrameOnXvfb, ScreenshotEqualsTheSnapshotOfThatFrame) {
     client_->type(XK_n);  // on to the next frame end, and held there
     EXPECT_TRUE(eventually([&] { return !(screen() == paused); })) << "the step moved nothing";
     WindowPixels shown = settled_screen();
-    client_->type(XK_Escape);
-    client_->type(XK_p);  // on: the held keyboard poll finds the Esc
+    client_->type(XK_Escape);  // while held: the program runs on to read it
     ASSERT_TRUE(child->wait(window_limit));
     ASSERT_EQ(child->exit_status(), 0) << child->err();
 
@@ -239,6 +249,91 @@ TEST_F(WindowOnXvfb, PauseHoldsStepMovesOneFrameResumePlaysOn) {
     client_->type(XK_Escape);
     ASSERT_TRUE(child->wait(window_limit));
     EXPECT_EQ(child->exit_status(), 0) << child->err();
+}
+
+// The keys every ffplay or mpv user presses first. The title follows the
+// run; Space pauses (the title says so, the picture holds); s saves the
+// picture shown, which is the last frame end's (--frames), as an indexed
+// PNG under the first free number; Esc while paused ends the run.
+TEST_F(WindowOnXvfb, SpaceSaveAndEscWhilePaused) {
+    dir_.write("flicplay-00001.png", std::string("the user's"));
+    auto child = start({"--scale=1", "--frames=frames", "demo.flc", "0"});
+    const std::regex playing("demo\\.flc: frame [0-9]+ of 220");
+    EXPECT_TRUE(eventually([&] { return std::regex_match(client_->title(), playing); })) << client_->title();
+
+    client_->type(XK_space);
+    EXPECT_TRUE(eventually([&] { return client_->title().find(", paused") != std::string::npos; })) << client_->title();
+    const WindowPixels held = settled_screen();
+    const size_t frames_held = files_in("frames");
+    pause_for(1000ms);
+    EXPECT_TRUE(screen() == held) << "Space: the picture holds";
+    EXPECT_EQ(files_in("frames"), frames_held);
+
+    client_->type(XK_s);
+    ASSERT_TRUE(fixture::wait_for_file(dir_.file("flicplay-00002.png"), 10s));
+    char last[32];
+    std::snprintf(last, sizeof last, "frames/%05zu.png", frames_held);
+    ASSERT_TRUE(
+        eventually([&] { return fixture::read_indexed_png(dir_.file("flicplay-00002.png").string()).has_value(); }));
+    auto saved = fixture::read_indexed_png(dir_.file("flicplay-00002.png").string());
+    auto frame = fixture::read_indexed_png(dir_.file(last).string());
+    ASSERT_TRUE(saved && frame);
+    EXPECT_TRUE(*saved == *frame) << "s saves the picture shown, the last frame end's";
+    std::ifstream users(dir_.file("flicplay-00001.png"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(users), {}), "the user's");
+
+    client_->type(XK_Escape);
+    ASSERT_TRUE(child->wait(window_limit)) << "Esc while paused did not end the run";
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+    EXPECT_NE(child->err().find("saved flicplay-00002.png"), std::string::npos) << child->err();
+}
+
+// f toggles full screen as in ffplay and mpv, a double click too, and F11
+// and Alt+Enter beside them; the mouse cursor hides in full screen. (With
+// no window manager on this server the window keeps its size: the cursor
+// tells the state.)
+struct FullScreenCase {
+    const char* name;
+    std::function<void(fixture::XClient&)> toggle;
+};
+
+class FullScreenOnXvfb : public WindowOnXvfb, public testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenOnXvfb, TogglesAndHidesTheCursor) {
+    auto child = start({"--scale=2", "demo.flc", "0"});
+    // Where it stays: a click must land in it.
+    EXPECT_TRUE(eventually([&] { return screen().width == 640 && screen().height == 480; }));
+    pause_for(300ms);
+    EXPECT_TRUE(eventually([&] { return client_->cursor_shown_over_window(); })) << "a window shows the cursor";
+    GetParam().toggle(*client_);
+    EXPECT_TRUE(eventually([&] { return !client_->cursor_shown_over_window(); })) << "full screen: no cursor";
+    GetParam().toggle(*client_);
+    EXPECT_TRUE(eventually([&] { return client_->cursor_shown_over_window(); })) << "back in the window";
+    client_->type(XK_Escape);
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Toggles, FullScreenOnXvfb,
+                         testing::Values(FullScreenCase{"f", [](fixture::XClient& x) { x.type(XK_f); }},
+                                         FullScreenCase{"double_click", [](fixture::XClient& x) { x.double_click(); }},
+                                         FullScreenCase{"f11", [](fixture::XClient& x) { x.type(XK_F11); }}),
+                         [](const testing::TestParamInfo<FullScreenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A --scale whose window would not fit the 1280 x 1024 screen: the largest
+// that does (4: 1280 x 960), with a word why.
+TEST_F(WindowOnXvfb, ScaleLargerThanTheScreenIsReduced) {
+    auto child = start({"--scale=9", "demo.flc", "0"}, false);
+    EXPECT_TRUE(eventually([&] { return screen().width == 1280 && screen().height == 960; }))
+        << screen().width << "x" << screen().height;
+    client_->type(XK_Escape);
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+    EXPECT_NE(child->err().find("--scale=9 does not fit the screen (1280x1024): the picture is shown at 4"),
+              std::string::npos)
+        << child->err();
 }
 
 // A batch in the window: > ends the file playing (the program's own way,

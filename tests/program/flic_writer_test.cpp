@@ -4,12 +4,16 @@
 
 #include <ostream>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "pc/picture.h"
+#include "support/run_fixture.h"
 #include "support/temp_dir.h"
+#include "tools/demo_animation.h"
 #include "tools/flic_encoders.h"
 #include "tools/flic_writer.h"
 
@@ -189,5 +193,40 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EncodersAgainstFfmpeg,
                                            Pattern{"fli_640x40", flicw::fli_magic, 640, 40},
                                            Pattern{"flc_8x2", flicw::flc_magic, 8, 2}),
                          [](const ::testing::TestParamInfo<Pattern>& info) { return std::string(info.param.name); });
+
+// The demo's ball, as the program shows it at a few frame ends of the
+// first scene (one ball, never at an edge there): 320x200 fills a 4:3
+// screen, each pixel 1.2 times taller than wide, so a ball that looks
+// round is 1.2 times wider than tall in pixels. It was once a circle of
+// pixels, 20% too tall on the screen.
+TEST(DemoAnimation, BallIsRoundOnTheFourByThreeScreen) {
+    for (const flicw::Bytes& demo : {flicw::make_demo_flc(), flicw::make_demo_fli()}) {
+        for (uint32_t poll : {1u, 40u, 100u}) {
+            fixture::RunSetup setup;
+            setup.flic = demo;
+            setup.args = {"ANIM.FLC", "0"};
+            setup.record_trace = false;
+            setup.stop_at_poll = poll + 1;
+            pc::Picture picture;
+            uint32_t polls = 0;
+            setup.on_service = [&](pc::Machine& m, pc::Service service) {
+                if (service == pc::Service::keyboard_check && ++polls == poll) pc::render_picture(m, picture);
+            };
+            fixture::run(setup);
+            ASSERT_EQ(picture.width, 320);
+            int left = 320, right = -1, top = 200, bottom = -1;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    if (picture.pixels[size_t(y * 320 + x)] < 224) continue;  // the ball's shades: 224 on
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            ASSERT_GE(right, left) << "no ball at frame end " << poll;
+            const double shown_ratio = double(right - left + 1) / (1.2 * (bottom - top + 1));
+            EXPECT_NEAR(shown_ratio, 1.0, 0.04)
+                << "frame end " << poll << ": " << right - left + 1 << " x " << bottom - top + 1 << " pixels";
+        }
+    }
+}
 
 }  // namespace
