@@ -6,6 +6,8 @@
 
 #include "flic/flic_stream.h"
 #include "flic/short_moves.h"
+#include "flic/stream_cursor.h"
+#include "video/chunk_rows.h"
 #include "video/row_output.h"
 
 // A pixel taken from a fetch past the end of the data: the low byte of
@@ -36,3 +38,70 @@ inline void fill_staged(uint32_t pos, uint32_t count, uint8_t value) {
     if (pos >= row_buffer_size) return;
     fill_bytes(RowBuffer + pos, value, std::min<uint32_t>(count, row_buffer_size - pos));
 }
+
+// What a decoder holds while it runs: its cursor on the stream and the rows
+// it draws. The fetches are fetch_byte's, fetch_word's and fetch_bytes's on
+// the cursor, and before each load the rows are put back: the host hears of
+// the DOS read and may look at the machine.
+struct ChunkAccess {
+    StreamCursor in;
+    ChunkRows rows;
+
+    ChunkAccess() = default;
+    ~ChunkAccess() { in.put_back(); }
+    ChunkAccess(const ChunkAccess&) = delete;
+    ChunkAccess& operator=(const ChunkAccess&) = delete;
+
+    uint16_t load() {
+        rows.sync();
+        return in.reload();
+    }
+    uint16_t fetch_byte() {
+        if (in.held() == 0 && load() == 0) [[unlikely]]
+            return end_of_data;
+        return in.take_byte();
+    }
+    uint16_t fetch_word() {
+        const uint16_t low = fetch_byte() & 0xFF;
+        const uint16_t high = fetch_byte() & 0xFF;
+        return uint16_t(low | (high << 8));
+    }
+    void fetch_bytes(uint8_t* out, uint32_t count) {
+        while (count != 0) {
+            const uint16_t held = in.held() != 0 ? in.held() : load();
+            if (held == 0) {
+                *out++ = uint8_t(end_of_data);
+                --count;
+                continue;
+            }
+            const uint16_t take = count < held ? uint16_t(count) : held;
+            copy_bytes(out, in.take(take), take);
+            out += take;
+            count -= take;
+        }
+    }
+};
+
+// A packet's bytes as fetches make them: a load wherever the buffer runs
+// dry, FFh past the end of the data, literal bytes staged in the RowBuffer.
+struct FetchedBytes {
+    ChunkAccess& chunk;
+    uint16_t byte() { return chunk.fetch_byte(); }
+    uint16_t word() { return chunk.fetch_word(); }
+    const uint8_t* bytes(uint16_t n) {
+        chunk.fetch_bytes(RowBuffer, n);
+        return RowBuffer;
+    }
+};
+
+// A packet's bytes when the buffer is known to hold the longest packet: the
+// same values, taken where they lie, with no test.
+struct HeldBytes {
+    StreamCursor& in;
+    uint16_t byte() { return in.take_byte(); }
+    uint16_t word() {
+        const uint16_t low = in.take_byte();
+        return uint16_t(low | (in.take_byte() << 8));
+    }
+    const uint8_t* bytes(uint16_t n) { return in.take(n); }
+};

@@ -1,5 +1,8 @@
 #include "pc/machine.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "pc/dos/console.h"
 #include "pc/bios/rom_font.h"
 #include "pc/bios/video_bios.h"
@@ -31,7 +34,8 @@ void fill_bios_data_area(Machine& m) {
 
 void PowerOff::operator()(Machine* m) const {
     close_all_files(m->files);
-    delete m;
+    m->~Machine();
+    std::free(m);
 }
 
 KeptMachine take_machine() {
@@ -43,7 +47,11 @@ KeptMachine take_machine() {
 void install_machine(const Config& config, HostLink* host, Trace* trace, const Platform& platform) {
     // The previous run's PC goes first: its open files with it.
     take_machine().reset();
-    auto* m = new Machine();  // value-initialised: RAM, planes and registers all zero
+    // Storage of zeros, from pages the system hands over untouched; the
+    // members with initialisers set themselves, RAM stays as it came.
+    void* storage = std::calloc(1, sizeof(Machine));
+    if (!storage) throw std::bad_alloc();
+    auto* m = new (storage) Machine;
     m->config = config;
     m->platform = with_stand_ins(platform);
     m->files.host = m->platform.files;

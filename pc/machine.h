@@ -29,7 +29,11 @@ struct Machine {
     Machine& operator=(const Machine&) = delete;
 
     Config config;
-    std::array<uint8_t, 0x100000> memory{};  // real-mode address space; A0000h-BFFFFh go to the adapters
+    // The real-mode address space; A0000h-BFFFFh go to the adapters. Zero
+    // at power-on: install_machine takes the machine's storage zeroed from
+    // the system, so the megabyte the program never touches costs no
+    // memory (a machine made with Machine() is zeroed as a whole).
+    std::array<uint8_t, 0x100000> memory;
     Vga vga;
     Hercules mono;
     // Who answers at the adapter ports and in display memory, and which

@@ -2,6 +2,7 @@
 // byte) to that port, then the value (high byte) to the next one; a 16-bit
 // read is the two ports read the same way.
 #pragma once
+#include <array>
 #include <cstdint>
 #include "pc/machine.h"
 
@@ -52,6 +53,53 @@ inline void out8(Machine& m, uint16_t port, uint8_t value) {
 }
 
 inline void out8(uint16_t port, uint8_t value) { out8(machine(), port, value); }
+
+// out8(3C9h, values[i] >> shift) for each of the n values in turn, as a
+// palette load writes its components. Untraced, the DAC's write position
+// and the colour being gathered stay in registers through the run (every
+// entry stored might otherwise have changed them, for all the compiler
+// knows); the registers end as n out8 calls leave them.
+inline void out8_dac_data_run(Machine& m, const uint8_t* values, uint16_t n, unsigned shift) {
+    if (m.trace || n == 0) {
+        for (uint16_t i = 0; i < n; ++i) out8(m, 0x3C9, uint8_t(values[i] >> shift));
+        return;
+    }
+    Vga& v = m.vga;
+    FLICPLAY_CHECK(v.dac_write_component < v.dac_pending.size());
+    uint8_t component = v.dac_write_component;
+    uint8_t index = v.dac_write_index;
+    std::array<uint8_t, 3> colour = v.dac_pending;
+    auto gather = [&](uint8_t value) {
+        colour[component] = uint8_t(value >> shift) & 0x3F;
+        if (++component == 3) {
+            v.dac[index] = colour;
+            component = 0;
+            ++index;
+        }
+    };
+    uint16_t i = 0;
+    // The colour being gathered, then whole colours, then the start of one.
+    for (; i < n && component != 0; ++i) gather(values[i]);
+    if (n - i >= 3) {
+        // Written where they go: a colour gathered in a local and copied
+        // would be read back whole before its bytes reach the cache.
+        for (; n - i >= 3; i += 3) {
+            std::array<uint8_t, 3>& entry = v.dac[index];
+            entry[0] = uint8_t(values[i] >> shift) & 0x3F;
+            entry[1] = uint8_t(values[i + 1] >> shift) & 0x3F;
+            entry[2] = uint8_t(values[i + 2] >> shift) & 0x3F;
+            ++index;
+        }
+        colour = v.dac[uint8_t(index - 1)];
+    }
+    for (; i < n; ++i) gather(values[i]);
+    v.dac_write_component = component;
+    v.dac_write_index = index;
+    v.dac_pending = colour;
+    m.last_access = Access::other;
+    ++m.picture_generation;
+    v.status_read_last = false;
+}
 
 inline void out16(uint16_t port, uint16_t value) {
     Machine& m = machine();

@@ -32,6 +32,7 @@
 // number of events in decimal, e.g. "mem8 A000:0000 00 x65536".
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -57,7 +58,7 @@ struct TraceEvent {
 
 class Trace {
 public:
-    explicit Trace(std::ostream& out) : out_(out) {}
+    explicit Trace(std::ostream& out);
     ~Trace() { flush(); }
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -72,10 +73,16 @@ public:
 private:
     bool continues_run(const TraceEvent& event) const;
     void write_pending();
+    // The lines gathered so far to the stream, in one write.
+    void drain();
 
     std::ostream& out_;
     TraceEvent pending_{};
     uint32_t pending_count_ = 0;
+    // A trace runs to millions of lines: they are formatted here, by hand,
+    // and reach the stream a block at a time.
+    std::unique_ptr<char[]> block_;
+    size_t used_ = 0;
 };
 
 }  // namespace pc

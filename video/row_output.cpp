@@ -30,15 +30,9 @@ struct RowRoutines {
     void (*finish)();
 };
 
-void planar_locate(uint16_t y) {
-    RowWriter.row_number = y;
-    RowWriter.row_address = uint16_t(uint32_t(y) * VideoState.bytes_per_row);
-}
+void planar_locate(uint16_t y) { RowWriter = planar_row(y, VideoState.bytes_per_row); }
 
-void planar_advance() {
-    RowWriter.row_address = uint16_t(RowWriter.row_address + VideoState.bytes_per_row);
-    RowWriter.row_number = uint16_t(RowWriter.row_number + 1);
-}
+void planar_advance() { RowWriter = planar_next_row(RowWriter, VideoState.bytes_per_row); }
 
 // A pixel the VGA's CPU window does not take would be lost without a trace.
 // Only the model checks ask it: builds without them leave it unused.
@@ -69,52 +63,17 @@ void planar_store(uint16_t x, uint16_t n) {
     if (n == 0 || !row_is_drawn()) return;
     FLICPLAY_METER_PIXELS(n);
     const uint16_t segment = VideoState.page_segment;
-    uint16_t address = uint16_t(RowWriter.row_address + x / 4);
+    const uint16_t address = uint16_t(RowWriter.row_address + x / 4);
     pc::Machine& m = pc::machine();
-    pc::out8(m, sequencer_index, map_mask);
-    // Each pixel is the map mask written at 3C5h, then its byte; with
-    // nothing else in between, the run carries them out on values it holds.
-    pc::PixelRun run(m, segment);
-    if (!run.direct()) return store_through_the_bus(m, segment, address, x, n);
-    const uint8_t* pixel = RowBuffer;
-    const uint8_t* const end = RowBuffer + n;
-    auto store_one = [&](uint8_t plane_mask) {
-        FLICPLAY_CHECK(inside_display_window(segment, address));
-        run.write_map_mask(plane_mask);
-        run.write8(address, *pixel++);
-    };
-    // Four pixels share a byte address, planes 0 to 3 with the masks 11h,
-    // 22h, 44h and 88h. The loop enters the group at the first pixel's plane
-    // (as in Duff's device), so that every mask is a constant and the plane
-    // it enables is known without a lookup.
-    switch (x & 3) {
-        for (;;) {
-        case 0:
-            if (end - pixel >= 4) {
-                store_one(0x11);
-                store_one(0x22);
-                store_one(0x44);
-                store_one(0x88);
-                address = uint16_t(address + 1);
-                continue;
-            }
-            if (pixel == end) break;
-            store_one(0x11);
-            [[fallthrough]];
-        case 1:
-            if (pixel == end) break;
-            store_one(0x22);
-            [[fallthrough]];
-        case 2:
-            if (pixel == end) break;
-            store_one(0x44);
-            [[fallthrough]];
-        case 3:
-            if (pixel == end) break;
-            store_one(0x88);
-            address = uint16_t(address + 1);
-        }
+    // The index write, then each pixel's map mask and byte; with nothing
+    // else in between, the runs carry them out straight into the planes.
+    pc::PixelRuns runs(m, segment);
+    if (!runs.direct()) {
+        pc::out8(m, sequencer_index, map_mask);
+        return store_through_the_bus(m, segment, address, x, n);
     }
+    FLICPLAY_CHECK(inside_display_window(segment, address));
+    runs.store(address, x & 3, RowBuffer, n);
 }
 
 void planar_finish() { pc::out16(sequencer_index, uint16_t(map_mask | 0x0F << 8)); }
@@ -140,6 +99,7 @@ const RowRoutines& routines_of_current_mode() {
 }  // namespace
 
 void select_row_writer() { SelectedRoutines = &routines_of_current_mode(); }
+bool planar_rows_selected() { return SelectedRoutines == &Planar256Routines; }
 void locate_row(uint16_t y) { SelectedRoutines->locate(y); }
 void advance_row() { SelectedRoutines->advance(); }
 void store_pixels(uint16_t x, uint16_t n) {
@@ -149,10 +109,7 @@ void store_pixels(uint16_t x, uint16_t n) {
 }
 void finish_row_output() { routines_of_current_mode().finish(); }
 
-bool row_is_drawn() {
-    const int16_t row = int16_t(RowWriter.row_number);
-    return row >= 0 && row < VideoState.screen_height;
-}
+bool row_is_drawn() { return row_number_drawn(RowWriter.row_number, VideoState.screen_height); }
 
 void reset_row_output() {
     std::memset(RowBuffer, 0, sizeof RowBuffer);

@@ -5,8 +5,10 @@
 namespace web {
 
 HashListOutput::HashListOutput(const std::vector<uint8_t>& animation_start, bool indices_only) {
-    area_.palette = !indices_only;
-    stream_ = host::frame_hash_stream(animation_start, area_);
+    host::FrameArea area;
+    area.palette = !indices_only;
+    stream_ = host::frame_hash_stream(animation_start, area);
+    hasher_.set_area(area);
 }
 
 bool HashListOutput::prepare(std::string&) {
@@ -15,7 +17,7 @@ bool HashListOutput::prepare(std::string&) {
 }
 
 void HashListOutput::frame_end(const host::FrameEnd& frame) {
-    text_ += host::frame_hash_line(frames_++, *frame.picture, area_);
+    text_ += host::frame_hash_line(frames_++, *frame.picture, hasher_, frame.same_picture);
 }
 
 void FrameSnapshotOutput::frame_end(const host::FrameEnd& frame) {

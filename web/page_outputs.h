@@ -31,7 +31,7 @@ public:
     const std::string& text() const { return text_; }
 
 private:
-    host::FrameArea area_;
+    host::FrameHasher hasher_;
     host::Framemd5Stream stream_;
     uint64_t frames_ = 0;
     std::string text_;

@@ -78,11 +78,15 @@ const char* const footer =
     "(and f in the window) for itself, and the seek keys: Left or , one frame end "
     "back, Right one on, Down/Up ten back/on, PgUp/PgDn a pass, Home the first (a "
     "replay of the run from power-on; off while outputs are written). None is typed on the PC. Ctrl+C types Esc "
-    "and ends a batch; a second Ctrl+C aborts the run.\n\n"
+    "and ends a batch; a second Ctrl+C aborts the run. Ctrl+Z suspends the terminal "
+    "display; fg resumes it.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
     "wrong); 2 for a mistake on the command line, an output that cannot be created "
-    "or keys a run can never type; 3 when an output could not be completed; 130 when the run was aborted "
-    "(129, 143 by SIGHUP, SIGTERM). A batch exits with its worst run's: the highest.";
+    "or keys a run can never type; 3 when an output could not be completed or its "
+    "reader went away; 70 when the host failed or the X server went away; 130 when "
+    "the run was aborted; 128 + the signal when a signal ended it (129 SIGHUP, 138 "
+    "SIGUSR1, 140 SIGUSR2, 142 SIGALRM, 143 SIGTERM). A batch exits with its worst "
+    "run's: the highest.";
 
 // What the declarations write into while CLI11 parses: the Options the
 // host runs with, and the text of the values that are checked and
@@ -109,7 +113,7 @@ struct DeclaredValues {
 // that the argument after it is never taken for its value: `value_name`
 // (FILE, DIR, N, ...) is what --help and the messages show after the '='.
 template <typename T>
-CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const char* help) {
+CLI::Option* add_value(CLI::App& app, const char* name, T& into, const char* value_name, const std::string& help) {
     return app.add_option(name, into, help)->option_text(std::string("=") + value_name);
 }
 
@@ -142,6 +146,10 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     add_value(app, "--snapshot", o.snapshot_path, "FILE", "PNG of the picture at the last frame end (or at exit)");
     add_value(app, "--snapshot-exit", o.snapshot_exit_path, "FILE", "PNG of the picture at exit");
     add_value(app, "--frames", o.frames_dir, "DIR", "one PNG per frame end in DIR: 00001.png, 00002.png, ...");
+    add_value(app, "--png-level", o.png_level, "N",
+              "--frames: zlib level, 0 (none) to 9 (smallest, slowest; default " +
+                  std::to_string(host::png_frames_level) + ")")
+        ->check(CLI::Range(0, 9));
     add_value(app, "--timeline", o.timeline_path, "FILE",
               "--frames: ffmpeg's concat list of the PNGs with each one's duration (FILE.ffconcat)");
     add_value(app, "--start-mode", v.start_mode, "HEX", "BIOS video mode at start, hexadecimal (default 03)");

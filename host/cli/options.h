@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "host/formats/picture_scaling.h"
+#include "host/formats/png_writer.h"
 #include "pc/config.h"
 
 namespace host {
@@ -44,10 +45,11 @@ struct Options {
     std::optional<uint32_t> clock_start_ticks;
     std::vector<ScheduledKey> keys;
     std::string trace_path;
-    std::string snapshot_path;       // picture at the last frame end (or at exit)
-    std::string snapshot_exit_path;  // picture at exit
-    std::string frames_dir;          // one picture per frame end
-    std::string timeline_path;       // --timeline: ffmpeg's concat list of the frames
+    std::string snapshot_path;               // picture at the last frame end (or at exit)
+    std::string snapshot_exit_path;          // picture at exit
+    std::string frames_dir;                  // one picture per frame end
+    int png_level = host::png_frames_level;  // --png-level: zlib level of the frames
+    std::string timeline_path;               // --timeline: ffmpeg's concat list of the frames
     bool quiet = false;
     // --message-box: a mistake is shown in a message box as well (the
     // desktop entry's, for a run without a terminal).

@@ -36,9 +36,9 @@ Framemd5Stream frame_hash_stream(const std::vector<uint8_t>& start, FrameArea& a
     return stream;
 }
 
-std::string frame_hash_line(uint64_t index, const pc::Picture& picture, const FrameArea& area) {
-    const FrameArea clipped = clipped_area(area, picture);
-    return framemd5_line(index, clipped.hashed_size(), frame_md5(picture, clipped));
+std::string frame_hash_line(uint64_t index, const pc::Picture& picture, FrameHasher& hasher, bool same_as_last) {
+    const FrameArea clipped = clipped_area(hasher.area(), picture);
+    return framemd5_line(index, clipped.hashed_size(), hasher.md5(picture, same_as_last));
 }
 
 }  // namespace host

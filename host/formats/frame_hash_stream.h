@@ -18,7 +18,8 @@ namespace host {
 Framemd5Stream frame_hash_stream(const std::vector<uint8_t>& start, FrameArea& area);
 
 // The list's line for frame end `index` (0 for the first): the MD5 of
-// `area` of `picture`, clipped to it.
-std::string frame_hash_line(uint64_t index, const pc::Picture& picture, const FrameArea& area);
+// the hasher's area of `picture`, clipped to it. `same_as_last`: as
+// FrameHasher::md5 takes it.
+std::string frame_hash_line(uint64_t index, const pc::Picture& picture, FrameHasher& hasher, bool same_as_last = false);
 
 }  // namespace host

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/platform/interruptible_write.h"
+
 namespace host {
 namespace {
 
@@ -30,7 +32,28 @@ struct ColourMap {
 
 constexpr uint16_t longest_delay = 0xFFFF;
 
+// giflib hands on a few bytes at a time; they go out in pieces of this.
+constexpr size_t piece_bytes = size_t(64) << 10;
+
 }  // namespace
+
+int GifWriter::take_bytes(GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* writer = static_cast<GifWriter*>(gif->UserData);
+    if (!writer->error_.empty()) return count;  // given up: nothing more goes out
+    writer->pending_.append(reinterpret_cast<const char*>(bytes), size_t(count));
+    if (writer->pending_.size() >= piece_bytes && !writer->hand_on()) return 0;
+    return count;
+}
+
+bool GifWriter::hand_on() {
+    // Through the writes that a signal or a reader gone ends: a FIFO's
+    // reader may never read.
+    std::string error;
+    const bool written = write_fully(fd_, pending_.data(), pending_.size(), error);
+    pending_.clear();
+    if (!written) fail(error);
+    return written;
+}
 
 GifWriter::GifWriter(std::filesystem::path path, int loop)
     : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}, loop) {}
@@ -38,6 +61,7 @@ GifWriter::GifWriter(std::filesystem::path path, int loop)
 GifWriter::GifWriter(OutputTarget target, int loop) : file_(std::move(target)), loop_(loop) {}
 
 GifWriter::~GifWriter() {
+    fail("discarded");  // giflib's last bytes go nowhere
     if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
@@ -47,17 +71,14 @@ void GifWriter::fail(const std::string& what) {
 
 bool GifWriter::start(const pc::Picture& picture) {
     std::string error;
-    const int door = file_.open(error);
-    // giflib closes the descriptor it is given; the door keeps its own.
-    const int fd = door < 0 ? -1 : ::dup(door);
-    if (fd < 0) {
-        fail(door < 0 ? error : std::strerror(errno));
+    fd_ = file_.open(error);
+    if (fd_ < 0) {
+        fail(error);
         return false;
     }
     int err = 0;
-    gif_ = EGifOpenFileHandle(fd, &err);
+    gif_ = EGifOpen(this, take_bytes, &err);
     if (!gif_) {
-        ::close(fd);
         fail(GifErrorString(err));
         return false;
     }
@@ -166,6 +187,7 @@ bool GifWriter::finish(std::string& error) {
         int err = 0;
         if (EGifCloseFile(gif_, &err) != GIF_OK) fail(GifErrorString(err));
         gif_ = nullptr;
+        if (error_.empty()) hand_on();
     }
     if (!error_.empty()) {
         error = error_;
@@ -176,9 +198,9 @@ bool GifWriter::finish(std::string& error) {
 }
 
 void GifWriter::discard() {
+    fail("discarded");  // a later add() must not make the file again
     if (gif_) EGifCloseFile(gif_, nullptr);
     gif_ = nullptr;
-    fail("discarded");  // a later add() must not make the file again
     file_.discard();
 }
 

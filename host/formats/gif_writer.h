@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 #include "pc/picture.h"
 
 struct GifFileType;
@@ -50,9 +50,14 @@ private:
     bool put_loop();
     bool put_frame(const pc::Picture& picture, uint16_t delay_cs);
     void fail(const std::string& what);
+    // giflib's output: its bytes gathered, handed on in pieces.
+    static int take_bytes(GifFileType* gif, const unsigned char* bytes, int count);
+    bool hand_on();
 
     OutputFile file_;
     GifFileType* gif_ = nullptr;
+    int fd_ = -1;                                // the door's
+    std::string pending_;                        // giflib's bytes not yet handed on
     pc::Picture last_;                           // the screen as the frames so far leave it
     std::array<pc::Rgb, 256> global_palette_{};  // the first picture's
     uint32_t frames_ = 0;

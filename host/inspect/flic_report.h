@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "host/inspect/flic_header_fields.h"
 
@@ -15,7 +16,10 @@ struct SubChunkReport {
     uint64_t offset = 0;
     uint32_t size = 0;
     uint16_t type = 0;
-    std::string decoder;  // "COLOR_256", ...; empty: skipped
+    // "COLOR_256", ...; empty: skipped. A name of decoder_reach.h's, which
+    // lives as long as the program: a file of a million sub-chunks holds
+    // no million copies of it.
+    std::string_view decoder;
 };
 
 struct FrameReport {

@@ -115,7 +115,7 @@ private:
 
     void check_sub_chunk(const FrameReport& frame, const SubChunkReport& chunk, int32_t chunk_left) {
         const std::string name = "sub-chunk at " + at(chunk.offset) + " (type " + std::to_string(chunk.type) +
-                                 (chunk.decoder.empty() ? "" : " " + chunk.decoder) + ", size " +
+                                 (chunk.decoder.empty() ? "" : " " + std::string(chunk.decoder)) + ", size " +
                                  std::to_string(chunk.size) + ")";
         if (chunk.decoder.empty() && chunk.type != PSTAMP) {
             warn("unknown_chunk", chunk.offset,

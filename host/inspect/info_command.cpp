@@ -22,27 +22,36 @@ constexpr int status_not_written = 3;  // as an output of a run that could not b
 // write is kept, said once, and ends the command with status 3.
 std::string print_failure;
 
-void print(const std::string& text) {
+void print_piece(std::string_view text) {
     std::string error;
     if (print_failure.empty() && !write_stdout(text, error)) print_failure = error.empty() ? "write error" : error;
 }
 
-// The report on one file, or the error object of --json when it cannot be
-// read (the text then has nothing on standard output for it).
-struct Described {
-    std::string out;
-    bool readable = true;
-};
+void print(const std::string& text) { print_piece(text); }
 
-Described describe(PosixFiles& files, const std::string& path, InfoRequest request) {
+// The report on one file, printed as it is made after `between`, or the
+// error object of --json when it cannot be read (the text then has nothing
+// on standard output for it). False when the file cannot be read.
+bool describe(PosixFiles& files, const std::string& path, InfoRequest request, bool array, bool& first) {
     std::string error;
     const std::optional<FlicReport> report = inspect_flic_file(files, path, error);
+    const char* between = first ? "" : array ? ",\n" : "\n";
     if (!report) {
         std::fprintf(stderr, "flicplay: cannot read %s: %s\n", path.c_str(), error.c_str());
-        return {request.json ? info_json_unreadable(path, error) : "", false};
+        if (!array) return false;
+        print(between + info_json_unreadable(path, error));
+        first = false;
+        return false;
     }
-    if (request.json) return {info_json(*report, path)};
-    return {info_text(*report, path, request.chunks ? InfoListing::every_chunk : InfoListing::summary)};
+    print(between);
+    first = false;
+    if (request.json) {
+        info_json(*report, path, print_piece);
+        if (!array) print("\n");
+    } else {
+        info_text(*report, path, request.chunks ? InfoListing::every_chunk : InfoListing::summary, print_piece);
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,12 +70,7 @@ int run_info_command(const std::vector<std::string>& files, InfoRequest request)
     bool first = true;
     if (array) print("[\n");
     for (const std::string& path : files) {
-        const Described d = describe(door, path, request);
-        if (!d.readable) status = status_unreadable;
-        if (d.out.empty() || (!array && !d.readable)) continue;
-        const char* between = first ? "" : array ? ",\n" : "\n";
-        print(between + d.out + (request.json && !array ? "\n" : ""));
-        first = false;
+        if (!describe(door, path, request, array, first)) status = status_unreadable;
     }
     if (array) print("\n]\n");
     if (!print_failure.empty()) {

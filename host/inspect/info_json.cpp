@@ -54,7 +54,7 @@ std::string header_json(const FlicReport& r, const PassSummary& s) {
 
 std::string chunk_json(const SubChunkReport& c) {
     return "{\"offset\": " + number(c.offset) + ", \"size\": " + number(c.size) + ", \"type\": " + number(c.type) +
-           ", \"decoder\": " + (c.decoder.empty() ? std::string("null") : json_string(c.decoder)) + "}";
+           ", \"decoder\": " + (c.decoder.empty() ? std::string("null") : json_string(std::string(c.decoder))) + "}";
 }
 
 std::string frame_json(const FrameReport& f) {
@@ -127,13 +127,22 @@ std::string json_string(const std::string& text) {
 }
 
 std::string info_json(const FlicReport& r, const std::string& file_name) {
+    return whole([&](const ReportPieces& to) { info_json(r, file_name, to); });
+}
+
+void info_json(const FlicReport& r, const std::string& file_name, const ReportPieces& to) {
     const PassSummary s = summarize_pass(r);
-    std::string out = "{\n  \"file\": " + json_string(file_name) +
-                      ",\n  \"file_bytes\": " + number(r.header.file_bytes) + ",\n  \"header\": " + header_json(r, s) +
-                      ",\n  \"playable\": " + (r.end == PassEnd::refused ? "false" : "true") +
-                      ",\n  \"pass\": " + pass_json(r, s) + ",\n  \"frame_types\": " + frame_types_json(s) +
-                      ",\n  \"chunk_types\": " + chunk_types_json(s) + ",\n  \"frames\": [";
-    for (size_t i = 0; i < r.frames.size(); ++i) out += std::string(i ? "," : "") + "\n    " + frame_json(r.frames[i]);
+    PieceBuffer pieces(to);
+    std::string& out = pieces.text();
+    out = "{\n  \"file\": " + json_string(file_name) + ",\n  \"file_bytes\": " + number(r.header.file_bytes) +
+          ",\n  \"header\": " + header_json(r, s) +
+          ",\n  \"playable\": " + (r.end == PassEnd::refused ? "false" : "true") + ",\n  \"pass\": " + pass_json(r, s) +
+          ",\n  \"frame_types\": " + frame_types_json(s) + ",\n  \"chunk_types\": " + chunk_types_json(s) +
+          ",\n  \"frames\": [";
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        pieces.maybe_hand_on();
+        out += std::string(i ? "," : "") + "\n    " + frame_json(r.frames[i]);
+    }
     out += r.frames.empty() ? "]" : "\n  ]";
     out += ",\n  \"warnings\": " + findings_json(r.warnings) + ",\n  \"unlisted_warnings\": {";
     bool first = true;
@@ -142,7 +151,6 @@ std::string info_json(const FlicReport& r, const std::string& file_name) {
         first = false;
     }
     out += "},\n  \"notes\": " + findings_json(r.notes) + "\n}";
-    return out;
 }
 
 std::string info_json_unreadable(const std::string& file_name, const std::string& error) {

@@ -4,6 +4,7 @@
 // the sub-chunk). Warnings beyond the first few of a kind are counted in
 // "unlisted_warnings".
 #pragma once
+#include "host/inspect/report_pieces.h"
 #include <string>
 #include "host/inspect/flic_report.h"
 
@@ -11,6 +12,8 @@ namespace host {
 
 // One JSON object, without a line end after it.
 std::string info_json(const FlicReport& report, const std::string& file_name);
+// The same object handed on in pieces as it is made.
+void info_json(const FlicReport& report, const std::string& file_name, const ReportPieces& to);
 // The object that stands for a file that could not be read, beside the
 // reports of the others.
 std::string info_json_unreadable(const std::string& file_name, const std::string& error);

@@ -30,8 +30,10 @@ std::string pass_line(const FlicReport& r) {
     return line + (r.end == PassEnd::frame_count ? " after the header's frame count" : " at the end of the data");
 }
 
-void add_frames(std::string& out, const FlicReport& r) {
+void add_frames(PieceBuffer& pieces, const FlicReport& r) {
+    std::string& out = pieces.text();
     for (const FrameReport& f : r.frames) {
+        pieces.maybe_hand_on();
         out += format("frame %-6u offset %-10llu size %-10u type %s", f.number, (unsigned long long)f.offset, f.size,
                       hex16(f.type).c_str());
         if (f.prefix) {
@@ -125,8 +127,14 @@ void add_first_warning_of_each_kind(std::string& out, const FlicReport& r) {
 }  // namespace
 
 std::string info_text(const FlicReport& r, const std::string& file_name, InfoListing listing) {
+    return whole([&](const ReportPieces& to) { info_text(r, file_name, listing, to); });
+}
+
+void info_text(const FlicReport& r, const std::string& file_name, InfoListing listing, const ReportPieces& to) {
     const FlicHeaderFields& h = r.header;
-    std::string out = file_name + ": " + std::to_string(h.file_bytes) + " bytes\n";
+    PieceBuffer pieces(to);
+    std::string& out = pieces.text();
+    out = file_name + ": " + std::to_string(h.file_bytes) + " bytes\n";
     out += "magic       " + hex16(h.magic) + " (" + kind_name(h) + ")\n";
     if (h.is_flic()) {
         out += "frames      " + std::to_string(h.frames) +
@@ -148,13 +156,12 @@ std::string info_text(const FlicReport& r, const std::string& file_name, InfoLis
         add_type_counts(out, summary);
     }
     if (listing == InfoListing::every_chunk) {
-        add_frames(out, r);
+        add_frames(pieces, r);
         add_every_warning(out, r);
     } else {
         add_first_warning_of_each_kind(out, r);
     }
     for (const Finding& n : r.notes) out += "note: " + n.text + "\n";
-    return out;
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 // line per frame-level chunk and per sub-chunk the pass walks as well, and
 // every listed warning; without it, the first warning of each kind.
 #pragma once
+#include "host/inspect/report_pieces.h"
 #include <string>
 #include "host/inspect/flic_report.h"
 
@@ -12,5 +13,7 @@ namespace host {
 enum class InfoListing { summary, every_chunk };
 
 std::string info_text(const FlicReport& report, const std::string& file_name, InfoListing listing);
+// The same text handed on in pieces as it is made.
+void info_text(const FlicReport& report, const std::string& file_name, InfoListing listing, const ReportPieces& to);
 
 }  // namespace host

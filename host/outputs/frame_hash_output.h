@@ -4,10 +4,12 @@
 // its header, clipped to the playback picture.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "host/formats/frame_hash.h"
 #include "host/formats/framemd5_layout.h"
+#include "host/outputs/ordered_workers.h"
 #include "host/outputs/output.h"
 #include "host/outputs/text_output.h"
 
@@ -17,7 +19,10 @@ class FrameHashOutput final : public Output {
 public:
     // `program_args`: the program's arguments; the first names the animation
     // as DOS would find it. `indices_only` leaves the palette out.
-    FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args);
+    // `workers`: threads that hash the pictures that changed, the lines
+    // still written in order; 0 hashes on the program's thread.
+    FrameHashOutput(std::string path, bool indices_only, std::vector<std::string> program_args,
+                    unsigned workers = OrderedWorkers::for_this_host());
     FrameHashOutput(const FrameHashOutput&) = delete;
     FrameHashOutput& operator=(const FrameHashOutput&) = delete;
 
@@ -44,9 +49,14 @@ private:
 
     std::vector<std::string> program_args_;
     TextOutput text_;
-    FrameArea area_;
+    FrameHasher hasher_;
     uint64_t frames_ = 0;  // of the list being written
     bool finished_ = false;
+    // With workers: the picture handed over last, and in turn the digest
+    // its line had, for the frame ends that show it again.
+    std::shared_ptr<const pc::Picture> last_;
+    std::string last_digest_;
+    std::unique_ptr<OrderedWorkers> workers_;
 };
 
 // What the list's header says for this animation (its header's time per

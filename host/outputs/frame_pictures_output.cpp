@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "host/formats/png_writer.h"
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 namespace host {
 
@@ -50,8 +50,9 @@ bool safe_for_concat(const fs::path& path) {
 
 }  // namespace
 
-FramePicturesOutput::FramePicturesOutput(fs::path dir, OutputShape shape, std::string timeline_path)
-    : dir_(std::move(dir)), shaper_(shape), timeline_path_(std::move(timeline_path)) {
+FramePicturesOutput::FramePicturesOutput(fs::path dir, OutputShape shape, std::string timeline_path, int level,
+                                         unsigned workers)
+    : dir_(std::move(dir)), shaper_(shape), level_(level), workers_(workers), timeline_path_(std::move(timeline_path)) {
     if (!timeline_path_.empty())
         timeline_file_.emplace(OutputTarget{"--timeline", timeline_path_, OutputTarget::Kind::file, nullptr});
 }
@@ -74,25 +75,42 @@ bool FramePicturesOutput::prepare(std::string& problem) {
     // new files, and a picture of an earlier run there may be replaced.
     OutputFile first(OutputTarget{"--frames", (dir_ / frame_file_name(1)).string(), OutputTarget::Kind::file, "PNG"});
     if (!first.prepare(problem)) return false;
-    return !timeline_file_ || timeline_file_->prepare(problem);
+    if (timeline_file_ && !timeline_file_->prepare(problem)) return false;
+    // A few pictures per worker keep each busy while the next waits.
+    queue_ = std::make_unique<PictureFileQueue>(level_, workers_, size_t(2) * workers_ + 1);
+    return true;
 }
 
 void FramePicturesOutput::frame_end(const FrameEnd& frame) {
     // File N is frame end N of the run, also for a stretch of it (--from).
+    const uint32_t previous = frame_number_;
     frame_number_ = frame.number > 0 ? frame.number : frame_number_ + 1;
-    // After the first failure (a full disk, most likely) the frames stop:
-    // a sequence with holes would be worse than a short one.
-    if (!error_.empty()) return;
-    const std::string name = frame_file_name(frame_number_);
-    const fs::path path = dir_ / name;
-    std::string error;
-    if (write_png(path, shaper_.scaled(*frame.picture), error)) {
-        ++frames_written_;
-        timeline_.picture(name, frame.pit);
-    } else {
-        timeline_.end(frame.pit);
-        error_ = "frame " + path.string() + " and the frames after it not written: " + error;
+    if (!queue_) return;
+    const bool repeat = previous != 0 && (frame.same_picture || *frame.picture == last_);
+    if (!repeat) last_ = *frame.picture;
+    queue_->push(repeat ? last_ : shaper_.scaled(*frame.picture), dir_ / frame_file_name(frame_number_), repeat);
+    if (timeline_file_) events_.push_back({frame_number_, frame.pit});
+}
+
+void FramePicturesOutput::playback_end(uint64_t pit) {
+    if (timeline_file_) events_.push_back({0, pit});
+}
+
+void FramePicturesOutput::build_timeline() {
+    // As the frames were written: after the first that failed (a full
+    // disk, most likely) none is, and that one's frame end ends the list.
+    const uint32_t written = frames_written();
+    const bool failed = queue_ && !queue_->error().empty();
+    for (const TimelineEvent& e : events_) {
+        if (e.frame == 0) {
+            timeline_.end(e.pit);
+        } else if (e.frame <= written) {
+            timeline_.picture(frame_file_name(e.frame), e.pit);
+        } else if (failed && e.frame == written + 1) {
+            timeline_.end(e.pit);
+        }
     }
+    events_.clear();
 }
 
 std::string FramePicturesOutput::folder_from_timeline() const {
@@ -108,9 +126,12 @@ std::string FramePicturesOutput::folder_from_timeline() const {
 }
 
 bool FramePicturesOutput::finish(std::string& failure) {
-    bool ok = error_.empty();
-    if (!ok) failure = error_;
+    if (queue_) queue_->drain();
+    const std::string error = queue_ ? queue_->error() : std::string();
+    bool ok = error.empty();
+    if (!ok) failure = error;
     if (timeline_file_) {
+        build_timeline();
         folder_ = folder_from_timeline();
         timeline_file_->stream() << timeline_.text(folder_);
         std::string list_failure;
@@ -123,6 +144,12 @@ bool FramePicturesOutput::finish(std::string& failure) {
 }
 
 void FramePicturesOutput::discard() {
+    // The frames the run reached are the user's as they were before the
+    // abort: the few still queued are written, then the workers stop.
+    if (queue_) {
+        queue_->drain();
+        queue_->abandon();
+    }
     if (timeline_file_) timeline_file_->discard();
 }
 
@@ -136,7 +163,7 @@ std::vector<std::string> FramePicturesOutput::hints() const {
         const std::string name = it->path().filename().string();
         if (!is_frame_file_name(name)) continue;
         const auto number = uint32_t(std::strtoul(name.c_str(), nullptr, 10));
-        if (number > frames_written_) left.push_back(number);
+        if (number > frames_written()) left.push_back(number);
     }
     if (!left.empty()) {
         std::sort(left.begin(), left.end());

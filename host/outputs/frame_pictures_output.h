@@ -3,22 +3,31 @@
 // aborted run keeps the frames it wrote. With --timeline=FILE.ffconcat, at
 // the end also ffmpeg's concat list of them with each one's duration in
 // PC time (concat_timeline.h), written through the file door like any
-// other output file.
+// other output file. The pictures are encoded behind the run
+// (picture_file_queue.h); a frame end that shows the picture of the one
+// before gets the same file again without encoding it.
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include "host/formats/concat_timeline.h"
 #include "host/formats/picture_scaling.h"
+#include "host/formats/png_writer.h"
 #include "host/outputs/output.h"
+#include "host/outputs/picture_file_queue.h"
 #include "host/outputs/text_output.h"
 
 namespace host {
 
 class FramePicturesOutput final : public Output {
 public:
-    explicit FramePicturesOutput(std::filesystem::path dir, OutputShape shape = {}, std::string timeline_path = "");
+    // `level`: zlib's, 0-9. `workers`: encoding threads, 0 for none (every
+    // picture written before frame_end returns).
+    explicit FramePicturesOutput(std::filesystem::path dir, OutputShape shape = {}, std::string timeline_path = "",
+                                 int level = png_frames_level, unsigned workers = OrderedWorkers::for_this_host());
 
     std::string path() const override { return dir_.string(); }
     bool lost_when_discarded() const override { return false; }
@@ -26,24 +35,39 @@ public:
     std::vector<OutputTarget> targets() const override;
     bool prepare(std::string& problem) override;
     void frame_end(const FrameEnd& frame) override;
-    void playback_end(uint64_t pit) override { timeline_.end(pit); }
+    void playback_end(uint64_t pit) override;
     // Fails when a frame could not be written during the run.
     bool finish(std::string& failure) override;
-    void discard() override;  // every written frame is complete; the list is not written
+    // Every written frame is complete, those still queued are written first;
+    // the list is not written.
+    void discard() override;
     // Numbered pictures an earlier run left beyond this run's last one;
     // a list whose files ffmpeg takes only with -safe 0.
     std::vector<std::string> hints() const override;
 
-    uint32_t frames_written() const { return frames_written_; }
+    // The frames written so far.
+    uint32_t frames_written() const { return queue_ ? queue_->written() : 0; }
 
 private:
     std::string folder_from_timeline() const;
+    // The list's pictures and ends as the run gave them, up to the frame
+    // that could not be written, once the queue is drained.
+    void build_timeline();
 
     std::filesystem::path dir_;
     OutputPictures shaper_;
+    int level_;
+    unsigned workers_;
     uint32_t frame_number_ = 0;
-    uint32_t frames_written_ = 0;
-    std::string error_;  // about the first frame that could not be written
+    std::unique_ptr<PictureFileQueue> queue_;
+    pc::Picture last_;  // the picture queued last
+    // For the list: each frame end (its number) and each end (0), at its
+    // PC time, in order.
+    struct TimelineEvent {
+        uint32_t frame = 0;
+        uint64_t pit = 0;
+    };
+    std::vector<TimelineEvent> events_;
     std::string timeline_path_;
     std::optional<TextOutput> timeline_file_;
     ConcatTimeline timeline_;

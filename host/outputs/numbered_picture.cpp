@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "host/formats/png_writer.h"
-#include "host/outputs/output_destination.h"
+#include "host/output_paths/output_destination.h"
 
 namespace host {
 

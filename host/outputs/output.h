@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_target.h"
 #include "pc/picture.h"
 
 namespace pc {
@@ -45,6 +45,10 @@ struct FrameEnd {
     // (display_writes.h): false while the screen shows only the mode
     // set's black.
     bool drawn = true;
+    // The picture is the one the previous frame end handed over: nothing
+    // the adapter shows moved since (see pc::Machine::picture_generation),
+    // so what was made of it then stands.
+    bool same_picture = false;
     // Those of the file playing (a batch plays several), this one included.
     uint32_t in_file = 0;
     // PC time of the run's first frame end, the origin of a timeline, when

@@ -8,7 +8,7 @@
 #include <vector>
 #include "host/outputs/frame_range.h"
 #include "host/outputs/output.h"
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_target.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include "host/formats/picture_scaling.h"
 #include "host/outputs/output.h"
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 namespace host {
 

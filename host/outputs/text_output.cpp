@@ -1,10 +1,8 @@
 #include "host/outputs/text_output.h"
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 #include "host/outputs/output.h"
+#include "host/platform/interruptible_write.h"
+#include "host/platform/posix_time.h"
 
 namespace host {
 
@@ -27,7 +25,17 @@ bool TextOutput::prepare(std::string& problem) {
         return false;
     }
     held_ = file_.standard_output() && file_.terminal();
+    direct_ = file_.direct();
     return true;
+}
+
+void TextOutput::deliver_when_due() {
+    constexpr int64_t delivery_period_ns = 100'000'000;
+    if (!direct_ || held_ || pptr() == pbase()) return;
+    const int64_t now = monotonic_ns();
+    if (now < next_delivery_ns_) return;
+    next_delivery_ns_ = now + delivery_period_ns;
+    drain();
 }
 
 void TextOutput::write_out(const char* bytes, size_t count) {
@@ -36,16 +44,8 @@ void TextOutput::write_out(const char* bytes, size_t count) {
         waiting_.append(bytes, count);
         return;
     }
-    while (count > 0) {
-        const ssize_t wrote = ::write(fd_, bytes, count);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            error_ = wrote < 0 ? std::strerror(errno) : "nothing could be written";
-            return;
-        }
-        bytes += wrote;
-        count -= size_t(wrote);
-    }
+    std::string error;
+    if (!write_fully(fd_, bytes, count, error)) error_ = error;
 }
 
 bool TextOutput::drain() {

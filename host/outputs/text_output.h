@@ -4,11 +4,12 @@
 // display and the progress line have the screen until the run is over.
 // The first failed write is kept and stops the writing; finish() reports it.
 #pragma once
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 namespace host {
 
@@ -24,6 +25,11 @@ public:
     // output; false with `problem` set to the line for stderr.
     bool prepare(std::string& problem);
     std::ostream& stream() { return stream_; }
+    // At a frame end: a pipe, FIFO or device (`--hash=- | head -1`) gets
+    // what is buffered a few times a second, so that its reader sees the
+    // lines as the run makes them, and a reader gone ends the run soon
+    // (a_reader_went_away); a file on a disk waits for a full buffer.
+    void deliver_when_due();
 
     // Writes what is pending and completes the file; false with `failure`
     // set to the line for stderr ("NAME not written: WHY").
@@ -44,6 +50,8 @@ private:
     std::ostream stream_;
     std::vector<char> buffer_;
     int fd_ = -1;
+    bool direct_ = false;  // a pipe, FIFO or device: delivered when due
+    int64_t next_delivery_ns_ = 0;
     bool held_ = false;  // standard output on a terminal: everything waits for the end
     std::string waiting_;
     std::string error_;  // the first failed write's reason

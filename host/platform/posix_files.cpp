@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace host {
 
@@ -59,13 +61,42 @@ pc::HostOpen PosixFiles::open(const std::string& path) {
     return pc::HostOpen{fd, pc::HostFileError::none};
 }
 
-pc::HostRead PosixFiles::read_at(pc::HostFileId file, uint64_t offset, uint8_t* buffer, size_t count) {
+namespace {
+
+ssize_t pread_fully_once(int fd, uint8_t* buffer, size_t count, uint64_t offset) {
     while (true) {
-        const ssize_t got = ::pread(file, buffer, count, off_t(offset));
+        const ssize_t got = ::pread(fd, buffer, count, off_t(offset));
         if (got < 0 && errno == EINTR) continue;
+        return got;
+    }
+}
+
+}  // namespace
+
+pc::HostRead PosixFiles::read_at(pc::HostFileId file, uint64_t offset, uint8_t* buffer, size_t count) {
+    if (count == 0 || count > read_ahead_size) {
+        const ssize_t got = pread_fully_once(file, buffer, count, offset);
         if (got < 0) return pc::HostRead{0, pc::HostFileError::read_failed};
         return pc::HostRead{size_t(got), pc::HostFileError::none};
     }
+    ReadAhead& block = read_ahead_[file];
+    // Inside the block, whole: from memory. Anything else, and a read that
+    // reaches past the block's end (the file may have grown since), reads
+    // a new block from where the read starts.
+    if (!block.bytes || offset < block.offset || offset + count > block.offset + block.count) {
+        if (!block.bytes) block.bytes.reset(new uint8_t[read_ahead_size]);
+        const ssize_t got = pread_fully_once(file, block.bytes.get(), read_ahead_size, offset);
+        if (got < 0) {
+            block.count = 0;
+            return pc::HostRead{0, pc::HostFileError::read_failed};
+        }
+        block.offset = offset;
+        block.count = size_t(got);
+    }
+    const size_t from = size_t(offset - block.offset);
+    const size_t n = std::min(count, block.count - std::min(from, block.count));
+    if (n > 0) std::memcpy(buffer, block.bytes.get() + from, n);
+    return pc::HostRead{n, pc::HostFileError::none};
 }
 
 pc::HostSize PosixFiles::size(pc::HostFileId file) {
@@ -74,6 +105,9 @@ pc::HostSize PosixFiles::size(pc::HostFileId file) {
     return pc::HostSize{uint64_t(st.st_size), pc::HostFileError::none};
 }
 
-void PosixFiles::close(pc::HostFileId file) { ::close(file); }
+void PosixFiles::close(pc::HostFileId file) {
+    read_ahead_.erase(file);
+    ::close(file);
+}
 
 }  // namespace host

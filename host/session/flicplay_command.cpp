@@ -21,9 +21,10 @@
 #include "host/cli/command_line.h"
 #include "host/cli/program_arguments.h"
 #include "host/session/display.h"
+#include "host/session/exit_status.h"
 #include "host/inspect/info_command.h"
 #include "host/session/interrupt_requests.h"
-#include "host/outputs/output_checks.h"
+#include "host/output_paths/output_checks.h"
 #include "host/outputs/output_list.h"
 #include "host/session/replayed_run.h"
 #include "host/session/session_host.h"
@@ -34,6 +35,7 @@
 #include "host/platform/posix_platform.h"
 #include "host/platform/checked_stdout.h"
 #include "host/platform/posix_time.h"
+#include "host/platform/signal_wake.h"
 #include "host/platform/stdout_console.h"
 #include "host/window/message_box.h"
 #include "pc/bios/keyboard.h"
@@ -41,13 +43,6 @@
 namespace host {
 
 namespace {
-
-namespace status {
-constexpr int usage = 2;      // a mistake found before the run
-constexpr int output = 3;     // the run ended, an output is incomplete
-constexpr int internal = 70;  // the host failed in a way it cannot name
-constexpr int aborted = 130;  // stopped by a second quit request, as a shell counts SIGINT
-}  // namespace status
 
 // With --message-box, the desktop entry's option, what flicplay says is
 // also kept, to be shown in a message box when the run ends on a mistake:
@@ -97,14 +92,7 @@ uint32_t header_frame_count(const std::string& path) {
     return uint32_t(header[6] | header[7] << 8);
 }
 
-std::string abort_reason(int signal) {
-    switch (signal) {
-    case 0: return "aborted";
-    case SIGTERM: return "ended by SIGTERM";
-    case SIGHUP: return "ended by SIGHUP";
-    default: return "ended by signal " + std::to_string(signal);
-    }
-}
+std::string abort_reason(int signal) { return signal ? "ended by " + signal_name(signal) : "aborted"; }
 
 // --help and --version: their text is all they give, so a text that did
 // not get out is a failure.
@@ -113,6 +101,15 @@ int write_or_fail(const std::string& text) {
     if (write_stdout(text, error)) return 0;
     say(stdout_failure_line(error));
     return status::output;
+}
+
+// A signal that ends the host outside the program's run: the outputs are
+// given up as when it comes mid-run.
+int ended_before_the_run(int signal, OutputList& outputs, const Options& o) {
+    outputs.discard();
+    const std::string unwritten = outputs.not_written();
+    if (!o.quiet || !unwritten.empty()) say(abort_reason(signal) + unwritten);
+    return status::ended_by(signal);
 }
 
 pc::ConsoleKind console_kind(const Options& o) {
@@ -184,6 +181,9 @@ int run(const Options& o) {
     // this, as on a full disk, and the output is reported as not written;
     // by default the signal would end the process with temporary files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the first temporary file exists (the checks below probe the
+    // folders with one): a signal from here on cleans up.
+    InterruptRequests interrupts;
     // One run, or with --each one per file; every check before the run
     // goes by the first run's arguments, the outputs' by all of them.
     const std::vector<std::vector<std::string>> runs = batch_runs(o);
@@ -207,6 +207,8 @@ int run(const Options& o) {
     OutputList outputs = make_outputs(first);
     std::string problem;
     if (!prepare_checked(outputs, run_inputs(runs), problem)) {
+        // A FIFO's reader was awaited when a signal came.
+        if (const int signal = ending_signal()) return ended_before_the_run(signal, outputs, o);
         say(problem);
         return status::usage;
     }
@@ -245,7 +247,6 @@ int run(const Options& o) {
     std::unique_ptr<Display> display = std::move(chosen.display);
 
     outputs.begin(RunStart{display != nullptr});
-    InterruptRequests interrupts;
     SessionHost session(first, display.get(), &outputs, &interrupts);
     // A seek replays the run on a fresh PC: outputs see one run from its
     // start, so while they are written the seek keys stay off; a batch's
@@ -297,12 +298,20 @@ int run(const Options& o) {
     } catch (const OutputsComplete&) {
         ended_after_range = true;  // the outputs' stretch is behind the run
     } catch (const RunAborted& abort) {
+        if (abort.reader_gone) {
+            // Every output is cut short with the run: given up, as when a
+            // signal ends it, and the lost files named.
+            outputs.discard();
+            display.reset();
+            say("an output's reader went away (broken pipe)" + outputs.not_written());
+            return status::output;
+        }
         outputs.discard();
         display.reset();  // the terminal or window goes back first
         // Said even with --quiet: files the user asked for are missing.
         const std::string unwritten = outputs.not_written();
         if (!o.quiet || !unwritten.empty()) say(abort_reason(abort.signal) + unwritten);
-        return abort.signal ? 128 + abort.signal : status::aborted;
+        return abort.signal ? status::ended_by(abort.signal) : status::aborted;
     } catch (const RunCannotEnd& stuck) {
         outputs.discard();
         display.reset();
@@ -311,7 +320,11 @@ int run(const Options& o) {
     }
     // The terminal or window goes back before a list on standard output.
     display.reset();
+    // A signal that came in the program's last moments, or ended a write
+    // that blocked at its end, ends the host as it would have mid-run.
+    if (const int signal = ending_signal()) return ended_before_the_run(signal, outputs, o);
     std::vector<std::string> failures = outputs.finish();
+    if (const int signal = ending_signal()) return ended_before_the_run(signal, outputs, o);
     if (!program_output.failure().empty()) failures.push_back(stdout_failure_line(program_output.failure()));
     for (const std::string& failure : failures) say(failure);
 
@@ -354,6 +367,9 @@ int flicplay_command(const std::vector<std::string>& args, std::string_view vers
 int flicplay_main(int argc, char** argv) { return flicplay_main(argc, argv, "unknown"); }
 
 int flicplay_main(int argc, char** argv, std::string_view version) {
+    // A reader that went away is a failed write (EPIPE), reported and
+    // cleaned up after, not a death with temporary files left behind.
+    std::signal(SIGPIPE, SIG_IGN);
     report_checks_on_stderr();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     said.keep = message_box_asked(args);

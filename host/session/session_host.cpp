@@ -279,6 +279,7 @@ void SessionHost::take_signals() {
     if (interrupts_) {
         // Asked to end the host: nothing the program could still do counts.
         if (int signal = interrupts_->end_signal()) throw RunAborted{signal};
+        if (interrupts_->output_reader_gone()) throw RunAborted{0, true};
         const int fresh = interrupts_->take_new();
         quit_requests_ += fresh;
         if (fresh && catch_up_.active) catch_up_.cancelled = true;
@@ -506,11 +507,14 @@ void SessionHost::frame_end(pc::Machine& m) {
         land(m);
     }
     const bool for_outputs = outputs_ && outputs_->wants_frame_pictures();
+    bool same_picture = for_outputs && outputs_rendered_;
     if ((for_outputs || display_) && (rendered_machine_ != &m || rendered_generation_ != m.picture_generation)) {
         pc::render_picture(m, picture_);
         rendered_machine_ = &m;
         rendered_generation_ = m.picture_generation;
+        same_picture = false;
     }
+    outputs_rendered_ = for_outputs;
     if (outputs_) {
         // Numbered across a batch, as the outputs span it.
         FrameEnd frame;
@@ -519,6 +523,7 @@ void SessionHost::frame_end(pc::Machine& m) {
         frame.number = batch_frame_ends();
         frame.in_file = hint_.frame_ends();
         frame.drawn = display_writes_.drawn();
+        frame.same_picture = same_picture;
         outputs_->frame_end(frame);
         if (end_after_range_ && outputs_->past_range()) throw OutputsComplete{};
     }

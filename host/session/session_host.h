@@ -26,10 +26,12 @@
 
 namespace host {
 
-// Thrown out of the PC when the user asks a second time to stop, or when
-// the host is asked to end (`signal`: SIGTERM or SIGHUP; 0 for the user).
+// Thrown out of the PC when the user asks a second time to stop, when the
+// host is asked to end (`signal`: SIGTERM, SIGHUP, ...; 0 for the user),
+// or when an output's reader went away (`reader_gone`).
 struct RunAborted {
     int signal = 0;
+    bool reader_gone = false;
 };
 
 // Thrown out of the PC when the run is seen to wait for keys it can never
@@ -172,7 +174,8 @@ private:
     // without scanning it out again.
     const pc::Machine* rendered_machine_ = nullptr;
     uint64_t rendered_generation_ = 0;
-    std::vector<uint16_t> typed_;  // from the display, for the keyboard buffer
+    bool outputs_rendered_ = false;  // the outputs were handed picture_ at the last frame end
+    std::vector<uint16_t> typed_;    // from the display, for the keyboard buffer
     int quit_requests_ = 0;
     bool esc_for_quit_typed_ = false;
     BatchPosition position_;

@@ -16,6 +16,9 @@ public:
     // Nonzero once the host itself must end: the run is aborted at once,
     // and the number (a signal's, on the desktop) says why.
     virtual int end_signal() const = 0;
+    // True once an output's reader went away (a closed pipe): the run is
+    // aborted at once, as nothing it still makes can reach the reader.
+    virtual bool output_reader_gone() const { return false; }
 };
 
 }  // namespace host

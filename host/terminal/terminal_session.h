@@ -1,7 +1,12 @@
 // The terminal handed over to the picture: raw keyboard input, the
 // alternate screen, no cursor. The terminal is put back as it was however
 // the process ends: by the destructor, at exit, or on SIGTERM, SIGHUP or
-// SIGQUIT (after which the signal goes on to what handled it before). When
+// SIGQUIT (after which the signal goes on to what handled it before; a
+// handler already installed for one keeps it, and puts the terminal back
+// through the destructor). Ctrl+Z suspends as in other full-screen
+// programs: the terminal is put back, the process stops, and `fg` takes
+// the terminal again and draws the picture anew; the PC's clock does not
+// count the time stopped (posix_time.h). When
 // the terminal is standard output, the program's own standard output (the
 // console given) is held back meanwhile and written after the terminal is
 // put back, so that it lands on the user's screen.

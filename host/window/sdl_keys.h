@@ -1,6 +1,6 @@
 // A key pressed in the window, as the PC's keyboard would type it.
 #pragma once
-#include <SDL.h>
+#include "host/window/sdl_library.h"
 #include <cstdint>
 #include <optional>
 

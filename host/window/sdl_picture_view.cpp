@@ -16,7 +16,7 @@ bool takes_xrgb(const SDL_Surface* s) {
 }  // namespace
 
 SdlPictureView::~SdlPictureView() {
-    if (staging_) SDL_FreeSurface(staging_);
+    if (staging_) sdl().SDL_FreeSurface(staging_);
 }
 
 void SdlPictureView::changed_rows(const pc::Picture& picture, int& first, int& end) const {
@@ -34,24 +34,24 @@ bool SdlPictureView::scale_into(SDL_Surface* surface, const pc::Picture& picture
                                 int first_row, int end_row, PictureScaler::Rows& rows) {
     Size size{target.w, target.h};
     if (takes_xrgb(surface)) {
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        if (SDL_MUSTLOCK(surface) && sdl().SDL_LockSurface(surface) != 0) return false;
         auto* origin =
             static_cast<uint8_t*>(surface->pixels) + size_t(target.y) * size_t(surface->pitch) + size_t(target.x) * 4;
         rows = scaler_.scale(picture, block, size, reinterpret_cast<uint32_t*>(origin), surface->pitch / 4, first_row,
                              end_row);
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (SDL_MUSTLOCK(surface)) sdl().SDL_UnlockSurface(surface);
         return true;
     }
     if (!staging_ || staging_->w != size.width || staging_->h != size.height) {
-        if (staging_) SDL_FreeSurface(staging_);
-        staging_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+        if (staging_) sdl().SDL_FreeSurface(staging_);
+        staging_ = sdl().SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
         if (!staging_) return false;
     }
     rows = scaler_.scale(picture, block, size, static_cast<uint32_t*>(staging_->pixels), staging_->pitch / 4, first_row,
                          end_row);
     SDL_Rect from{0, rows.first, size.width, rows.end - rows.first};
     SDL_Rect to{target.x, target.y + rows.first, size.width, rows.end - rows.first};
-    return from.h <= 0 || SDL_BlitSurface(staging_, &from, surface, &to) == 0;
+    return from.h <= 0 || sdl().SDL_UpperBlit(staging_, &from, surface, &to) == 0;
 }
 
 bool SdlPictureView::draw(SDL_Surface* surface, const pc::Picture& picture, bool crt_aspect, SDL_Rect& changed) {
@@ -68,7 +68,7 @@ bool SdlPictureView::draw(SDL_Surface* surface, const pc::Picture& picture, bool
     SDL_Rect target{place.target.x, place.target.y, place.target.width, place.target.height};
     const bool valid =
         target.w > 0 && target.h > 0 && picture.pixels.size() == size_t(picture.width) * size_t(picture.height);
-    if (whole && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) return false;
+    if (whole && sdl().SDL_FillRect(surface, nullptr, sdl().SDL_MapRGB(surface->format, 0, 0, 0)) != 0) return false;
     PictureScaler::Rows rows;
     if (valid && !scale_into(surface, picture, place.block, target, first_row, end_row, rows)) return false;
     drawn_ = picture;

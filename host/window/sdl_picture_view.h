@@ -4,7 +4,7 @@
 // changed since the last draw are drawn again, and the draw says which part
 // of the surface it changed, so that only that part goes to the screen.
 #pragma once
-#include <SDL.h>
+#include "host/window/sdl_library.h"
 #include "host/window/picture_scaler.h"
 #include "host/window/sdl_geometry.h"
 #include "pc/picture.h"

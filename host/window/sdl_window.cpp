@@ -13,6 +13,7 @@
 
 #include "host/platform/posix_time.h"
 #include "host/window/sdl_keys.h"
+#include "host/window/x_connection_watch.h"
 #include "pc/host_link.h"
 #include "pc/clock/tick_clock.h"
 
@@ -55,8 +56,13 @@ std::string displays_named() {
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& problem) {
+    std::string why;
+    if (!load_sdl(why)) {
+        problem = "SDL is missing (" + why + ")";
+        return nullptr;
+    }
     // Ctrl+C in the starting terminal is the session's to count.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     const bool user_chose_driver = chosen && *chosen;
     // Only the window systems named in the environment are tried: a
@@ -68,29 +74,30 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
         std::string drivers;
         if (wayland && *wayland) drivers = "wayland";
         if (x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
-        if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        if (!drivers.empty()) sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         problem = user_chose_driver
-                      ? std::string("SDL's video driver ") + chosen + " did not start (" + SDL_GetError() + ")"
+                      ? std::string("SDL's video driver ") + chosen + " did not start (" + sdl().SDL_GetError() + ")"
                       : "the display server (" + displays_named() + ") does not answer";
         return nullptr;
     }
-    if (!user_chose_driver && !shows_on_a_screen(SDL_GetCurrentVideoDriver())) {
+    if (!user_chose_driver && !shows_on_a_screen(sdl().SDL_GetCurrentVideoDriver())) {
         problem = "the display server (" + displays_named() + ") does not answer; SDL offered only its " +
-                  SDL_GetCurrentVideoDriver() + " driver, which shows nothing";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                  sdl().SDL_GetCurrentVideoDriver() + " driver, which shows nothing";
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    if (!gpu_present()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("flicplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window || !SDL_GetWindowSurface(window)) {
-        problem = std::string("the display server did not give one (") + SDL_GetError() + ")";
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!gpu_present()) sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = sdl().SDL_CreateWindow("flicplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window || !sdl().SDL_GetWindowSurface(window)) {
+        problem = std::string("the display server did not give one (") + sdl().SDL_GetError() + ")";
+        if (window) sdl().SDL_DestroyWindow(window);
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    watch_x_connection();
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, options));
 }
 
@@ -98,14 +105,14 @@ SdlWindow::SdlWindow(SDL_Window* window, const Options& options)
     : window_(window), scale_option_(options.scale), crt_aspect_(!options.square_pixels), quiet_(options.quiet) {}
 
 SdlWindow::~SdlWindow() {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().SDL_DestroyWindow(window_);
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Size SdlWindow::size() const {
     if (!shown_) return {};
     Size s;
-    SDL_GetWindowSize(window_, &s.width, &s.height);
+    sdl().SDL_GetWindowSize(window_, &s.width, &s.height);
     return s;
 }
 
@@ -113,8 +120,8 @@ void SdlWindow::fit_window_to_picture() {
     Size picture{picture_.width, picture_.height};
     if (shown_ && (user_sized_ || fullscreen_ || picture == sized_for_)) return;
     SDL_Rect usable{0, 0, 640, 480};
-    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-    SDL_GetDisplayUsableBounds(display, &usable);
+    int display = std::max(0, sdl().SDL_GetWindowDisplayIndex(window_));
+    sdl().SDL_GetDisplayUsableBounds(display, &usable);
     const int fits = largest_scale(picture, crt_aspect_, {usable.w, usable.h});
     int scale = scale_option_ > 0 ? scale_option_ : fits;
     if (scale > fits) {
@@ -128,10 +135,10 @@ void SdlWindow::fit_window_to_picture() {
     }
     asked_size_ = shown_size(picture, scale, crt_aspect_);
     sized_for_ = picture;
-    SDL_SetWindowSize(window_, asked_size_.width, asked_size_.height);
+    sdl().SDL_SetWindowSize(window_, asked_size_.width, asked_size_.height);
     if (!shown_) {
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        SDL_ShowWindow(window_);
+        sdl().SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        sdl().SDL_ShowWindow(window_);
         shown_ = true;
     }
 }
@@ -141,13 +148,13 @@ void SdlWindow::present() {
     if (!have_picture_ || (!redraw_ && view_.drew(picture_))) return;
     fit_window_to_picture();
     // Asked for after the resize: a new size makes a new surface.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (redraw_) view_.forget();
     redraw_ = false;
     SDL_Rect changed;
     if (view_.draw(surface, picture_, crt_aspect_, changed) && changed.w > 0 && changed.h > 0) {
-        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+        sdl().SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
 }
 
@@ -210,9 +217,9 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
 
 void SdlWindow::toggle_fullscreen() {
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl().SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // A pointer over the whole screen would stand in the picture.
-    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    sdl().SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     redraw_ = true;
 }
 
@@ -230,7 +237,7 @@ void SdlWindow::retitle() {
     std::string title = window_title(run_state_);
     if (title == title_) return;
     title_ = std::move(title);
-    SDL_SetWindowTitle(window_, title_.c_str());
+    sdl().SDL_SetWindowTitle(window_, title_.c_str());
     next_title_ns_ = now + title_period_ns;
 }
 
@@ -240,13 +247,13 @@ void SdlWindow::save_picture(const pc::Picture& picture) {
 
 void SdlWindow::pump_input(InputSink& sink) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, sink);
+    while (sdl().SDL_PollEvent(&event)) handle(event, sink);
     if (redraw_) present();
     retitle();  // a change held back by the rate
 }
 
 void SdlWindow::pointer_at(int x, int y, bool pressed, InputSink& sink) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_);
     if (!surface || !have_picture_ || picture_.height <= 0) return;
     const Placement place = place_picture({picture_.width, picture_.height}, crt_aspect_, {surface->w, surface->h});
     const Rect& t = place.target;
@@ -288,13 +295,13 @@ void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sin
         int64_t nap = shown ? left : std::min(left, next_present_ns_ - monotonic_ns());
         if (nap <= 0) continue;
         if (nap >= 1000000)
-            SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
+            sdl().SDL_WaitEventTimeout(nullptr, int(nap / 1000000));
         else
             std::this_thread::sleep_for(std::chrono::nanoseconds(nap));
     }
 }
 
-void SdlWindow::rest(int64_t ns) { SDL_WaitEventTimeout(nullptr, int(std::max<int64_t>(ns / 1000000, 1))); }
+void SdlWindow::rest(int64_t ns) { sdl().SDL_WaitEventTimeout(nullptr, int(std::max<int64_t>(ns / 1000000, 1))); }
 
 }  // namespace host
 

@@ -5,8 +5,7 @@
 // Alt+Enter switch to full screen (no mouse cursor there) and back. The
 // title names the file and where the run is in it.
 #pragma once
-#include <string>
-#include <SDL.h>
+#include "host/window/sdl_library.h"
 #include <memory>
 #include <string>
 #include "host/outputs/numbered_picture.h"
@@ -34,7 +33,7 @@ public:
     // The window's inside, in screen pixels (not yet shown: 0 x 0).
     Size size() const;
     // What the window shows, as SDL draws it to the screen.
-    SDL_Surface* surface() const { return SDL_GetWindowSurface(window_); }
+    SDL_Surface* surface() const { return sdl().SDL_GetWindowSurface(window_); }
 
 private:
     SdlWindow(SDL_Window* window, const Options& options);

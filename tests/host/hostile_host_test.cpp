@@ -273,10 +273,8 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     } else {
         EXPECT_EQ(child.exit_status(), 3) << err;
         EXPECT_TRUE(contains(err, "not written: ")) << err;
-        // The GIF library names a failed write in words of its own.
-        const char* reason = c.output == Output::record    ? "Write failed"
-                             : c.place == Place::full_disk ? "No space left on device"
-                                                           : "File too large";
+        // Every output, the GIF too, says the system's reason.
+        const char* reason = c.place == Place::full_disk ? "No space left on device" : "File too large";
         EXPECT_TRUE(contains(err, reason)) << err;
         EXPECT_EQ(child.out(), clear_screen) << "the program's run is not changed by the host's trouble";
     }
@@ -402,6 +400,10 @@ const SignalCase signal_cases[] = {
     {"sigint_twice", {SIGINT, SIGINT}, 130, "aborted"},
     {"sigterm", {SIGTERM}, 128 + SIGTERM, "ended by SIGTERM"},
     {"sighup", {SIGHUP}, 128 + SIGHUP, "ended by SIGHUP"},
+    // Their default would kill the host with its temporary files left.
+    {"sigusr1", {SIGUSR1}, 128 + SIGUSR1, "ended by SIGUSR1"},
+    {"sigusr2", {SIGUSR2}, 128 + SIGUSR2, "ended by SIGUSR2"},
+    {"sigalrm", {SIGALRM}, 128 + SIGALRM, "ended by SIGALRM"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringPlayback, ::testing::ValuesIn(signal_cases),
@@ -493,7 +495,8 @@ TEST(HashListOnTheTerminal, BeginsWithItsFormatLineOnceTheTerminalIsBack) {
 // The terminal closed is SIGHUP; resized, the picture is fitted again and
 // the run goes on until the Esc of a Ctrl+C.
 const SignalCase terminal_cases[] = {
-    signal_cases[0], signal_cases[1], signal_cases[2], signal_cases[3], {"resized_then_sigint", {SIGINT}, 0, "", true},
+    signal_cases[0], signal_cases[1], signal_cases[2],
+    signal_cases[3], signal_cases[4], {"resized_then_sigint", {SIGINT}, 0, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalDuringTerminalPlayback, ::testing::ValuesIn(terminal_cases),
@@ -516,6 +519,50 @@ TEST(NoDisplayServer, AWindowAskedForIsAMistakeFoundBeforeTheRun) {
     EXPECT_FALSE(fs::exists(scene.path("run.trace")));
     EXPECT_EQ(fixture::temporary_files_in(scene.dir.path()), std::vector<std::string>{});
 }
+
+// ---- no SDL on the host ----
+
+// SDL is loaded only when a window opens: a host whose libSDL2 cannot be
+// loaded (here a broken file the loader finds first) still runs everything
+// but a window, and a window asked for by name is a mistake said as such.
+struct WithoutSdlCase {
+    const char* name;
+    std::vector<std::string> args;  // empty: a headless playback
+    const char* display;
+    int status;
+    const char* message;  // a part of stderr; "" for none
+};
+
+class WithoutSdl : public testing::TestWithParam<WithoutSdlCase> {};
+
+TEST_P(WithoutSdl, OnlyAWindowNeedsIt) {
+    const WithoutSdlCase& c = GetParam();
+    Scene scene;
+    fs::create_directory(scene.path("libs"));
+    scene.dir.write("libs/libSDL2-2.0.so.0", std::string("not a library"));
+    ChildSetup setup = headless(scene, {}, "1", c.display);
+    if (!c.args.empty()) setup.args = c.args;
+    setup.env = {{"LD_LIBRARY_PATH", scene.path("libs").string()},
+                 {"DISPLAY", ":79"},
+                 {"WAYLAND_DISPLAY", std::nullopt},
+                 {"SDL_VIDEODRIVER", std::nullopt}};
+    Child child(setup);
+    ASSERT_TRUE(child.wait(run_limit));
+    EXPECT_EQ(child.exit_status(), c.status) << child.err();
+    if (*c.message) {
+        EXPECT_TRUE(contains(child.err(), c.message)) << child.err();
+        EXPECT_EQ(lines_in(child.err()), 1u) << child.err();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutSdl,
+    testing::Values(WithoutSdlCase{"version", {"--version"}, "--display=none", 0, ""},
+                    WithoutSdlCase{"headless_playback", {}, "--display=none", 0, ""},
+                    WithoutSdlCase{"auto_falls_back", {}, "--display=auto", 0, ""},
+                    WithoutSdlCase{
+                        "window_asked_for", {}, "--display=window", 2, "cannot open a window: SDL is missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the program writes nothing ----
 

@@ -194,7 +194,9 @@ TEST(PngWriter, FailureLeavesNothing) {
 TEST(FramePictures, StopAtTheFirstFailureAndSayWhich) {
     fixture::TempDir dir;
     const fs::path frames_dir = dir.file("frames");
-    host::FramePicturesOutput frames(frames_dir);
+    // Without workers each frame is written before frame_end returns, so
+    // the folder can vanish between two of them.
+    host::FramePicturesOutput frames(frames_dir, {}, "", host::png_frames_level, 0);
     std::string problem;
     ASSERT_TRUE(frames.prepare(problem)) << problem;
     pc::Picture p;

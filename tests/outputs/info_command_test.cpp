@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "host/inspect/flic_survey.h"
+#include "host/inspect/info_json.h"
+#include "host/inspect/info_text.h"
 #include "host/inspect/pass_summary.h"
 #include "support/binary_run.h"
 #include "support/sample_files.h"
@@ -263,6 +265,28 @@ print('\n'.join(sorted(keys))))");
     EXPECT_GT(names.size(), 30u);
     for (const std::string& key : names)
         EXPECT_NE(section.find("`" + key + "`"), std::string::npos) << key << " is not in the README's JSON section";
+}
+
+// ---- a listing larger than the pieces it is printed in ----
+
+// A file of 4000 frames of 12 sub-chunks each lists about 3 MB, printed in
+// pieces as it is made: what the command prints is the report whole, in
+// text and in JSON, nothing lost or doubled where one piece meets the next.
+TEST(InfoListingInPieces, PrintsTheWholeReportOfAFileOfManyChunks) {
+    flicw::FlicFile f = file_of(flicw::flc_magic, 1, 0);
+    for (int i = 0; i < 4000; ++i) f.add_frame(flicw::frame(std::vector<flicw::Chunk>(12, flicw::black())));
+    const Bytes bytes = f.bytes();
+    fixture::TempDir dir;
+    dir.write("DENSE.FLC", bytes);
+    const host::FlicReport report = host::inspect_flic(bytes);
+    const std::string text = host::info_text(report, "DENSE.FLC", host::InfoListing::every_chunk);
+    ASSERT_GT(text.size(), 20 * host::PieceBuffer::piece_bytes);
+    const fixture::BinaryRun listed = info(dir, "--chunks DENSE.FLC");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(listed.out == text) << "printed " << listed.out.size() << " bytes of " << text.size();
+    const fixture::BinaryRun json = info(dir, "--json DENSE.FLC");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(json.out == host::info_json(report, "DENSE.FLC") + "\n") << "printed " << json.out.size() << " bytes";
 }
 
 // ---- several files ----

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "flic/decoders.h"
+#include "flic/flic_stream.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 #include "support/decoder_bench.h"
 #include "support/run_fixture.h"
+#include "video/row_output.h"
 #include "video/video_state.h"
 
 namespace {
@@ -497,6 +500,159 @@ TEST(PaletteDecoders, NoRetraceWaitWhenTheModeAsksNone) {
     bench.run(decode_color_64);
     for (const std::string& l : bench.lines) EXPECT_NE(l.rfind("in8 3DA", 0), 0u) << l;
 }
+
+// ---- Untraced against traced: the decoders' shortcuts change nothing ----
+
+// Untraced, a decoder holds the stream and the rows itself and writes the
+// planes and the DAC in runs; traced, every access goes over the bus one at
+// a time. Both must leave the PC, the stream and the row writer the same,
+// wherever the packets fall: across the buffer's loads, from every plane,
+// off the screen, and with the data ending inside a packet.
+struct SameCase {
+    const char* name;
+    void (*decoder)();
+    Bytes body;
+};
+
+void PrintTo(const SameCase& c, std::ostream* os) { *os << c.name; }
+
+struct AfterChunk {
+    std::array<std::array<uint8_t, 65536>, 4> planes;
+    std::array<std::array<uint8_t, 3>, 256> dac;
+    std::array<uint8_t, 3> dac_pending;
+    std::array<uint8_t, 8> seq;
+    uint8_t seq_index, write_planes, dac_write_index, dac_write_component;
+    bool status_read_last;
+    pc::Access last_access;
+    long read_offset;
+    uint16_t bytes_left;
+    int32_t chunk_left;
+    bool data_ended;
+    uint16_t row_number, row_address;
+    bool operator==(const AfterChunk&) const = default;
+};
+
+std::unique_ptr<AfterChunk> after(const SameCase& c, bool traced) {
+    fixture::DecoderBench bench(c.body, 320, 200);
+    for (unsigned p = 0; p < 4; ++p)
+        for (size_t i = 0; i < 65536; ++i) bench.machine().vga.planes[p][i] = uint8_t(i * 7 + p * 61);
+    bench.run(c.decoder, traced);
+    const pc::Machine& m = bench.machine();
+    auto a = std::make_unique<AfterChunk>();
+    a->planes = m.vga.planes;
+    a->dac = m.vga.dac;
+    a->dac_pending = m.vga.dac_pending;
+    a->seq = m.vga.seq;
+    a->seq_index = m.vga.seq_index;
+    a->write_planes = m.vga.write_planes;
+    a->dac_write_index = m.vga.dac_write_index;
+    a->dac_write_component = m.vga.dac_write_component;
+    a->status_read_last = m.vga.status_read_last;
+    a->last_access = m.last_access;
+    a->read_offset = long(FlicStream.read_pos - FlicStream.buffer);
+    a->bytes_left = FlicStream.bytes_left;
+    a->chunk_left = FlicStream.chunk_left;
+    a->data_ended = FlicStream.data_ended;
+    a->row_number = RowWriter.row_number;
+    a->row_address = RowWriter.row_address;
+    return a;
+}
+
+class UntracedDecoder : public ::testing::TestWithParam<SameCase> {};
+
+TEST_P(UntracedDecoder, LeavesEverythingAsTheTracedOneDoes) {
+    const auto untraced = after(GetParam(), false);
+    const auto traced = after(GetParam(), true);
+    EXPECT_TRUE(untraced->planes == traced->planes);
+    EXPECT_TRUE(untraced->dac == traced->dac);
+    EXPECT_EQ(untraced->seq, traced->seq);
+    EXPECT_EQ(untraced->last_access, traced->last_access);
+    EXPECT_EQ(untraced->chunk_left, traced->chunk_left);
+    EXPECT_EQ(untraced->read_offset, traced->read_offset);
+    EXPECT_EQ(untraced->row_number, traced->row_number);
+    EXPECT_TRUE(*untraced == *traced);
+}
+
+// Packets of every kind with lengths around the plane groups and the
+// blocks of sixteen, skips that start them at every plane.
+Bytes fli_rows(std::mt19937& r, uint16_t start, uint16_t lines, int packets_per_row) {
+    Bytes b = cat({word(start), word(lines)});
+    const int lengths[] = {1, 2, 3, 4, 5, 8, 12, 13, 15, 16, 17, 31, 33, 64, 127};
+    for (uint16_t y = 0; y < lines; ++y) {
+        b.push_back(uint8_t(packets_per_row));
+        for (int p = 0; p < packets_per_row; ++p) {
+            const int n = lengths[r() % std::size(lengths)];
+            b.push_back(uint8_t(r() % 7));
+            if (r() % 2) {
+                b.insert(b.end(), {uint8_t(-n), uint8_t(r())});
+            } else {
+                b.push_back(uint8_t(n));
+                for (int i = 0; i < n; ++i) b.push_back(uint8_t(r()));
+            }
+        }
+    }
+    return b;
+}
+
+Bytes flc_rows(std::mt19937& r, uint16_t lines, int packets_per_row) {
+    Bytes b = word(lines);
+    const int pairs[] = {1, 2, 3, 4, 7, 8, 9, 16, 40, 127};
+    for (uint16_t y = 0; y < lines; ++y) {
+        if (y % 5 == 3) b = cat({b, word(0xFFFE)});                // two rows skipped
+        if (y % 7 == 2) b = cat({b, word(uint16_t(0x8000 | y))});  // the row's last pixel
+        b = cat({b, word(uint16_t(packets_per_row))});
+        for (int p = 0; p < packets_per_row; ++p) {
+            const int n = pairs[r() % std::size(pairs)];
+            b.push_back(uint8_t(r() % 5));
+            if (r() % 2) {
+                b.insert(b.end(), {uint8_t(-n), uint8_t(r()), uint8_t(r())});
+            } else {
+                b.push_back(uint8_t(n));
+                for (int i = 0; i < 2 * n; ++i) b.push_back(uint8_t(r()));
+            }
+        }
+    }
+    return b;
+}
+
+Bytes cut(Bytes b, size_t keep) {
+    b.resize(std::min(b.size(), keep));
+    return b;
+}
+
+Bytes palette_packets(std::mt19937& r, int packets) {
+    Bytes b = word(uint16_t(packets));
+    for (int p = 0; p < packets; ++p) {
+        const int count = p % 3 == 0 ? 0 : int(r() % 200) + 1;
+        b.insert(b.end(), {uint8_t(r() % 9), uint8_t(count)});
+        for (int i = 0; i < 3 * (count == 0 ? 256 : count); ++i) b.push_back(uint8_t(r()));
+    }
+    return b;
+}
+
+std::vector<SameCase> same_cases() {
+    std::mt19937 r(16);
+    std::vector<SameCase> c;
+    const Bytes fli = fli_rows(r, 0, 200, 12);  // several loads of packets
+    const Bytes flc = flc_rows(r, 150, 10);
+    c.push_back({"DeltaFliAcrossLoads", decode_delta_fli, fli});
+    c.push_back({"DeltaFliEndingInsideAPacket", decode_delta_fli, cut(fli, 4096 + 77)});
+    c.push_back({"DeltaFliEndingAfterACountByte", decode_delta_fli, cut(fli, 301)});
+    c.push_back({"DeltaFliRowsBelowTheScreen", decode_delta_fli, fli_rows(r, 190, 30, 6)});
+    c.push_back({"DeltaFliRowsWrappingOntoTheScreen", decode_delta_fli, fli_rows(r, 65530, 20, 6)});
+    c.push_back({"DeltaFliWithNoDataAtAll", decode_delta_fli, cut(fli, 3)});
+    c.push_back({"DeltaFlcAcrossLoads", decode_delta_flc, flc});
+    c.push_back({"DeltaFlcEndingInsideAPacket", decode_delta_flc, cut(flc, 2 * 4096 + 5)});
+    c.push_back({"DeltaFlcEndingInsideARow", decode_delta_flc, cut(flc, 1000)});
+    const Bytes palette = palette_packets(r, 12);
+    c.push_back({"Color256AcrossLoads", decode_color_256, palette});
+    c.push_back({"Color64AcrossLoads", decode_color_64, palette});
+    c.push_back({"Color256EndingInsideAColour", decode_color_256, cut(palette, 4096 + 1)});
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, UntracedDecoder, ::testing::ValuesIn(same_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A whole program: the decoders as the player calls them ----
 

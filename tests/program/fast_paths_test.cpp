@@ -146,8 +146,96 @@ const RunCase run_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PixelRun, ::testing::ValuesIn(run_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The run takes its shortcut only where every offset of the segment goes
-// straight to the planes, the map mask is reachable and nothing is traced.
+// ---- PixelRuns: runs in a row, then flushed, against the program's accesses ----
+
+// One run: `n` pixels from plane `plane` at `address`, literal (counting
+// down from `first`) or a fill alternating `first` and `first` + 1.
+struct RunsStep {
+    uint16_t address;
+    uint8_t plane;
+    uint16_t n;
+    bool fill;
+    uint8_t first;
+};
+
+struct RunsCase {
+    const char* name;
+    std::vector<RunsStep> runs;
+};
+
+uint8_t pixel_of(const RunsStep& r, unsigned i) { return r.fill ? uint8_t(r.first + (i & 1)) : uint8_t(r.first - i); }
+
+class PixelRunsInARow : public ::testing::TestWithParam<RunsCase> {};
+
+TEST_P(PixelRunsInARow, LeaveThePlanesAndRegistersAsOneAccessPerPixelDoes) {
+    const RunsCase& c = GetParam();
+    expect_same_both_ways([] { pc::out8(0x3C4, 0x04); },  // the index elsewhere: each run writes its own first
+                          [&c](bool general) {
+                              if (general) {
+                                  for (const RunsStep& r : c.runs) {
+                                      pc::out8(0x3C4, 0x02);
+                                      uint16_t address = r.address;
+                                      for (unsigned i = 0; i < r.n; ++i) {
+                                          const unsigned plane = (r.plane + i) & 3;
+                                          pc::out8(0x3C5, uint8_t(0x11 << plane));
+                                          pc::write8(0xA000, address, pixel_of(r, i));
+                                          if (plane == 3) address = uint16_t(address + 1);
+                                      }
+                                  }
+                                  return;
+                              }
+                              pc::PixelRuns runs(pc::machine(), 0xA000);
+                              ASSERT_TRUE(runs.direct());
+                              for (const RunsStep& r : c.runs) {
+                                  // Room past the run: a short one may read 16 source bytes.
+                                  std::vector<uint8_t> pixels(r.n + 16u, 0xEE);
+                                  for (unsigned i = 0; i < r.n; ++i) pixels[i] = pixel_of(r, i);
+                                  if (r.fill) {
+                                      runs.fill(r.address, r.plane, r.first, uint8_t(r.first + 1), r.n);
+                                  } else {
+                                      runs.store(r.address, r.plane, pixels.data(), r.n);
+                                  }
+                              }
+                              runs.flush();
+                          });
+}
+
+std::vector<RunsCase> runs_cases() {
+    std::vector<RunsCase> c;
+    // Every first plane and every length up to past two blocks of sixteen,
+    // literal and filled: the short blend, the group loops and the bulk.
+    for (uint8_t plane = 0; plane < 4; ++plane) {
+        for (bool fill : {false, true}) {
+            RunsCase each{nullptr, {}};
+            for (uint16_t n = 1; n <= 40; ++n) each.runs.push_back({uint16_t(100 * n), plane, n, fill, uint8_t(n * 3)});
+            static const char* const names[2][4] = {{"StoresOfEveryLengthFromPlane0", "StoresOfEveryLengthFromPlane1",
+                                                     "StoresOfEveryLengthFromPlane2", "StoresOfEveryLengthFromPlane3"},
+                                                    {"FillsOfEveryLengthFromPlane0", "FillsOfEveryLengthFromPlane1",
+                                                     "FillsOfEveryLengthFromPlane2", "FillsOfEveryLengthFromPlane3"}};
+            each.name = names[fill][plane];
+            c.push_back(each);
+        }
+    }
+    c.push_back({"LastRunEndsInPlane2", {{10, 3, 7, false, 9}, {500, 1, 5, false, 60}}});
+    c.push_back({"RunsOverlapping", {{40, 1, 30, false, 200}, {44, 2, 9, true, 7}, {41, 0, 3, false, 90}}});
+    c.push_back({"ShortRunsOneAfterAnother", {{41, 2, 5, false, 9}, {42, 3, 2, true, 30}, {42, 1, 11, false, 77}}});
+    c.push_back({"WrapsAtThePlaneEnd", {{0xFFFE, 2, 20, false, 33}}});
+    c.push_back({"FillWrapsAtThePlaneEnd", {{0xFFFF, 1, 9, true, 71}}});
+    c.push_back({"LongFillWrapsAtThePlaneEnd", {{0xFFF0, 3, 300, true, 5}}});
+    c.push_back({"ShortRunAtTheLastEightBytes", {{0xFFF8, 0, 16, false, 1}}});
+    c.push_back({"ShortRunJustPastTheLastEightBytes", {{0xFFF9, 3, 13, true, 1}}});
+    c.push_back({"ShortRunAtTheLastFourBytes", {{0xFFFC, 0, 16, false, 1}}});
+    c.push_back({"ShortRunJustPastTheLastFourBytes", {{0xFFFD, 0, 12, false, 1}}});
+    c.push_back({"LongRunAtThePlaneEnd", {{0xFF00, 2, 1024, false, 250}}});
+    c.push_back({"WholeRowBuffer", {{0, 1, 2048, false, 0}}});
+    return c;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, PixelRunsInARow, ::testing::ValuesIn(runs_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The runs take their shortcut only where every offset of the segment goes
+// straight to the planes and nothing is traced. The sequencer index may
+// stand anywhere: each run's own index write comes first.
 struct DirectCase {
     const char* name;
     uint16_t segment;
@@ -168,7 +256,7 @@ TEST_P(PixelRunShortcut, IsTakenOnlyWhereItApplies) {
     std::ostringstream text;
     pc::Trace trace(text);
     if (c.traced) pc::machine().trace = &trace;
-    EXPECT_EQ(pc::PixelRun(pc::machine(), c.segment).direct(), c.direct);
+    EXPECT_EQ(pc::PixelRuns(pc::machine(), c.segment).direct(), c.direct);
     pc::machine().trace = nullptr;
 }
 
@@ -177,7 +265,7 @@ const DirectCase direct_cases[] = {
     {"TraceRecorded", 0xA000, [] {}, true, false},
     {"SegmentReachingPastTheWindow", 0xA800, [] {}, false, false},
     {"SegmentBelowTheWindow", 0x9000, [] {}, false, false},
-    {"SequencerIndexElsewhere", 0xA000, [] { pc::out8(0x3C4, 0x04); }, false, false},
+    {"SequencerIndexElsewhere", 0xA000, [] { pc::out8(0x3C4, 0x04); }, false, true},
     {"WriteMode1", 0xA000,
      [] {
          pc::out16(0x3CE, 0x0105);

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "host/outputs/output_destination.h"
+#include "host/output_paths/output_destination.h"
 
 #include <cerrno>
 #include <climits>

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_target.h"
 
 namespace host {
 

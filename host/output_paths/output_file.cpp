@@ -1,11 +1,18 @@
-#include "host/outputs/output_file.h"
+#include "host/output_paths/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+#include "host/platform/signal_wake.h"
 
 namespace host {
 
@@ -13,15 +20,71 @@ namespace {
 
 constexpr int temporary_attempts = 100;
 
+// Every temporary file held now, for a death that leaves no time to unwind
+// (the X server gone: Xlib's IO error handler must not return). The
+// frame pictures' files are opened on the output workers, so the list and
+// the names' generator are shared between threads.
+std::mutex held_mutex;
+
+std::vector<std::string>& held_temporaries() {
+    static std::vector<std::string> held;
+    return held;
+}
+
+void hold_temporary(const std::filesystem::path& path) {
+    std::lock_guard lock(held_mutex);
+    held_temporaries().push_back(path.string());
+}
+
+void forget_temporary(const std::filesystem::path& path) {
+    std::lock_guard lock(held_mutex);
+    auto& held = held_temporaries();
+    held.erase(std::remove(held.begin(), held.end(), path.string()), held.end());
+}
+
 // Six letters or digits: 62^6 names, so that a clash with another
 // writer's temporary file is retried, never met twice in a row.
 std::string random_suffix() {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 generator{std::random_device{}()};
+    std::lock_guard lock(held_mutex);
     std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
     std::string suffix(6, ' ');
     for (char& c : suffix) c = letters[pick(generator)];
     return suffix;
+}
+
+// A device is opened as any writer opens it; a FIFO waits for its reader,
+// as a writer's open(2) does, but a signal that ends the host ends the
+// wait (a plain open would hold on until a reader came).
+int open_device(const std::filesystem::path& path, std::string& error) {
+    constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        const int fd = ::open(path.c_str(), flags);
+        if (fd < 0) error = reason_for(errno);
+        return fd;
+    }
+    constexpr int reader_check_ms = 20;
+    while (true) {
+        const int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+        if (fd >= 0) {
+            // Written as a writer's open would have left it: blocking, the
+            // writes themselves watching the signals.
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO && errno != EINTR) {
+            error = reason_for(errno);
+            return -1;
+        }
+        if (const int signal_number = ending_signal()) {
+            error = interrupted_by(signal_number);
+            return -1;
+        }
+        pollfd wake{signal_wake_fd(), POLLIN, 0};
+        if (::poll(&wake, wake.fd >= 0 ? 1 : 0, reader_check_ms) > 0) drain_signal_wake();
+    }
 }
 
 bool close_checked(int fd, std::string& error) {
@@ -51,7 +114,7 @@ bool OutputFile::refuse(std::string why, std::string& problem) {
     return false;
 }
 
-bool OutputFile::prepare(std::string& problem) {
+bool OutputFile::prepare(std::string& problem, bool probe) {
     if (prepared_) return true;
     destination_ = find_destination(target_.path);
     if (!destination_.why.empty()) return refuse(destination_.why, problem);
@@ -59,15 +122,17 @@ bool OutputFile::prepare(std::string& problem) {
     switch (destination_.kind) {
     case Destination::Kind::standard_output: terminal_ = ::isatty(STDOUT_FILENO); break;
     case Destination::Kind::device:
-        fd_ = ::open(destination_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd_ < 0) return refuse(reason_for(errno), problem);
+        fd_ = open_device(destination_.path, error);
+        if (fd_ < 0) return refuse(error, problem);
         terminal_ = ::isatty(fd_);
         break;
     case Destination::Kind::new_file:
     case Destination::Kind::replaced_file:
+        if (!probe) break;
         if (!make_temporary(error)) return refuse(error, problem);
         ::close(fd_);
         ::unlink(temp_.c_str());
+        forget_temporary(temp_);
         fd_ = -1;
         temp_.clear();
         break;
@@ -92,6 +157,7 @@ bool OutputFile::make_temporary(std::string& error) {
         // 0666 as any new file: the umask decides, as for the final name.
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
+            hold_temporary(name);
             temp_ = std::move(name);
             return true;
         }
@@ -153,6 +219,8 @@ bool OutputFile::commit(std::string& error) {
         discard();
         return false;
     }
+    forget_temporary(temp_);
+    temp_.clear();
     done_ = true;
     return true;
 }
@@ -160,9 +228,18 @@ bool OutputFile::commit(std::string& error) {
 void OutputFile::discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        forget_temporary(temp_);
+    }
     temp_.clear();
     done_ = true;
+}
+
+void remove_held_temporaries() {
+    std::lock_guard lock(held_mutex);
+    for (const std::string& path : held_temporaries()) ::unlink(path.c_str());
+    held_temporaries().clear();
 }
 
 }  // namespace host

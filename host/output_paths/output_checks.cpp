@@ -1,4 +1,4 @@
-#include "host/outputs/output_checks.h"
+#include "host/output_paths/output_checks.h"
 
 #include <cerrno>
 #include <sys/stat.h>

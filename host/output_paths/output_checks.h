@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "host/outputs/output_destination.h"
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_destination.h"
+#include "host/output_paths/output_target.h"
 
 namespace host {
 

@@ -11,8 +11,8 @@
 #pragma once
 #include <filesystem>
 #include <string>
-#include "host/outputs/output_destination.h"
-#include "host/outputs/output_target.h"
+#include "host/output_paths/output_destination.h"
+#include "host/output_paths/output_target.h"
 
 namespace host {
 
@@ -33,7 +33,11 @@ public:
     // test that covers permissions, read-only mounts and full inode tables
     // alike; a device is opened now (a FIFO waits here for its reader, as
     // any writer's open does). A PNG or GIF is refused for a terminal.
-    bool prepare(std::string& problem);
+    bool prepare(std::string& problem) { return prepare(problem, true); }
+    // prepare() for one more file of a folder whose probe passed (the next
+    // frame pictures): what the path stands for is still looked at, the
+    // probe file is not made again, as the file itself follows at once.
+    bool prepare_in_probed_folder(std::string& problem) { return prepare(problem, false); }
     // Why prepare() refused, without the line around it.
     const std::string& why() const { return why_; }
 
@@ -58,6 +62,7 @@ public:
     void discard();
 
 private:
+    bool prepare(std::string& problem, bool probe);
     bool make_temporary(std::string& error);
     bool refuse(std::string why, std::string& problem);
 
@@ -73,5 +78,9 @@ private:
 
 // The prefix of every temporary file an output holds while it is written.
 inline constexpr const char* temporary_prefix = ".flicplay-";
+
+// Removes every temporary file the doors hold, for a host about to end
+// without unwinding (the window system gone). Not for a signal handler.
+void remove_held_temporaries();
 
 }  // namespace host

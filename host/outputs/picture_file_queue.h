@@ -1,0 +1,67 @@
+// The frame pictures' way to disk: each picture queued is encoded as a PNG
+// on a small pool of worker threads and written through the output file
+// door, in the order queued, so that the folder always holds a whole
+// prefix of the sequence. The program's thread hands a picture over and
+// goes on; it waits for zlib only while the queue holds as many pictures
+// as it may, so the memory the frames take stays a few pictures' worth.
+//
+// After the first picture that cannot be written (a full disk, most
+// likely) nothing more is written: a sequence with holes would be worse
+// than a short one.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "host/outputs/ordered_workers.h"
+#include "pc/picture.h"
+
+namespace host {
+
+class PictureFileQueue {
+public:
+    // `workers`: threads that encode; 0 encodes and writes on the caller's
+    // thread, at once. `depth`: the pictures queued or being encoded at
+    // most (at least 1). `level`: zlib's level, 0-9.
+    PictureFileQueue(int level, unsigned workers, size_t depth) : level_(level), workers_(workers, depth) {}
+    PictureFileQueue(const PictureFileQueue&) = delete;
+    PictureFileQueue& operator=(const PictureFileQueue&) = delete;
+
+    // Queues `picture` for `path`. `repeat`: it is the picture queued last,
+    // whose file's bytes are then written again without encoding.
+    void push(const pc::Picture& picture, std::filesystem::path path, bool repeat);
+    // Returns once every picture queued is written or given up.
+    void drain() { workers_.drain(); }
+    // Pictures not yet being encoded are dropped, and none is written
+    // after; returns once the workers have stopped.
+    void abandon();
+
+    uint32_t written() const;
+    // The first failure, "frame PATH and the frames after it not written:
+    // WHY"; empty while there is none.
+    std::string error() const;
+
+private:
+    struct Job {
+        pc::Picture picture;
+        std::filesystem::path path;
+        bool repeat = false;
+        std::vector<uint8_t> bytes;
+        std::string encode_error;
+    };
+
+    // The job's file; called in turn.
+    void write(Job& job);
+
+    const int level_;
+    mutable std::mutex mutex_;  // what the in-turn part and the caller share
+    bool abandoned_ = false;
+    uint32_t written_ = 0;
+    std::string error_;
+    std::vector<uint8_t> last_bytes_;  // the last file written, for repeats; in turn only
+    OrderedWorkers workers_;           // last: stopped before the rest goes
+};
+
+}  // namespace host

@@ -1,0 +1,82 @@
+// The row output as a drawing decoder uses it through one chunk: opened when
+// the decoder begins, so that the rows' position and the planar runs stay in
+// the decoder's registers, and put back into the row writer's record and the
+// machine by sync() (before anything else may look at them: every DOS read,
+// and the decoder's end).
+//
+// Each call does what the row output's own call does: locate_row,
+// advance_row, row_is_drawn, and store_pixels of pixels staged in the
+// RowBuffer. Where the planar writer's runs cannot go straight to the planes
+// (a trace being recorded, above all) or another writer is selected, every
+// call is the row output's own, pixels copied into the RowBuffer first.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "pc/check.h"
+#include "pc/vga/pixel_run.h"
+#include "video/row_output.h"
+#include "video/video_state.h"
+
+class ChunkRows {
+public:
+    ChunkRows()
+        : runs_(pc::machine(), VideoState.page_segment),
+          direct_(planar_rows_selected() && runs_.direct()),
+          row_(RowWriter),
+          bytes_per_row_(VideoState.bytes_per_row),
+          screen_height_(VideoState.screen_height) {}
+    ~ChunkRows() { sync(); }
+    ChunkRows(const ChunkRows&) = delete;
+    ChunkRows& operator=(const ChunkRows&) = delete;
+
+    void sync() {
+        if (!direct_) return;
+        RowWriter = row_;
+        runs_.flush();
+    }
+
+    void locate(uint16_t y) {
+        if (!direct_) return locate_row(y);
+        row_ = planar_row(y, bytes_per_row_);
+    }
+    void advance() {
+        if (!direct_) return advance_row();
+        row_ = planar_next_row(row_, bytes_per_row_);
+    }
+    uint16_t row_number() const { return direct_ ? row_.row_number : RowWriter.row_number; }
+    bool drawn() const { return direct_ ? row_number_drawn(row_.row_number, screen_height_) : row_is_drawn(); }
+
+    // store_pixels(x, n) of the n pixels at `pixels` (the RowBuffer or
+    // anywhere else that is readable for at least 16 bytes: the planar runs
+    // read a short run as a block).
+    void store(uint16_t x, const uint8_t* pixels, uint16_t n) {
+        FLICPLAY_CHECK(n <= row_buffer_size);
+        if (!direct_) {
+            if (pixels != RowBuffer) std::memcpy(RowBuffer, pixels, n);
+            return store_pixels(x, n);
+        }
+        if (n == 0 || !drawn()) return;
+        FLICPLAY_METER_PIXELS(n);
+        runs_.store(uint16_t(row_.row_address + x / 4), x & 3, pixels, n);
+    }
+
+    // store_pixels(x, n) of n pixels alternating `even` and `odd`.
+    void fill(uint16_t x, uint8_t even, uint8_t odd, uint16_t n) {
+        FLICPLAY_CHECK(n <= row_buffer_size);
+        if (!direct_) {
+            for (uint16_t i = 0; i < n; ++i) RowBuffer[i] = (i & 1) ? odd : even;
+            return store_pixels(x, n);
+        }
+        if (n == 0 || !drawn()) return;
+        FLICPLAY_METER_PIXELS(n);
+        runs_.fill(uint16_t(row_.row_address + x / 4), x & 3, even, odd, n);
+    }
+
+private:
+    pc::PixelRuns runs_;
+    const bool direct_;
+    RowWriterRecord row_;
+    const uint16_t bytes_per_row_;
+    const int16_t screen_height_;
+};
