@@ -75,7 +75,9 @@ const char* const footer =
     "flicplay-NNNNN.png in the current directory; q quits (types Esc; ends a batch); "
     "< and > go to the previous or next file of --each; f, a double click, F11 or "
     "Alt+Enter: full screen (window). The host takes p Space n . - + = 0 1 o s q < > "
-    "(and f in the window) for itself: they are not typed on the PC. Ctrl+C types Esc "
+    "(and f in the window) for itself, and the seek keys: Left or , one frame end "
+    "back, Right one on, Down/Up ten back/on, PgUp/PgDn a pass, Home the first (a "
+    "replay of the run from power-on; off while outputs are written). None is typed on the PC. Ctrl+C types Esc "
     "and ends a batch; a second Ctrl+C aborts the run. Ctrl+Z suspends the terminal "
     "display; fg resumes it.\n\n"
     "Exit status: the program's own (0; 1 when CHUNK.NFO is missing or its word "
@@ -93,6 +95,7 @@ struct DeclaredValues {
     explicit DeclaredValues(Options& o) : options(o) {}
     Options& options;
     std::string display = "auto", clock = "real", console, start_mode, aspect = "crt", marker;
+    std::string start, from, to;
     std::vector<std::string> key_lists;
     uint32_t clock_start = 0;
     bool help = false, version = false;
@@ -174,6 +177,13 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
     v.marker_option = add_value(app, "--marker", v.marker, "WORD",
                                 "show the program a CHUNK.NFO holding WORD (such as FLICK) in place of the "
                                 "current directory's, which then needs not be there");
+    add_value(app, "--start", v.start, "N|@SECONDS",
+              "the display begins at frame end N (counted from 1 across passes) or at that moment of PC time; the "
+              "run gets there at decoding speed");
+    add_value(app, "--from", v.from, "N|@SECONDS",
+              "--frames, --record, --hash and --snapshot begin at this frame end (the run still plays from the "
+              "start)");
+    add_value(app, "--to", v.to, "N|@SECONDS", "... and end at this one; with --display=none the run stops after it");
     add_value(app, "--terminal-colors", o.terminal_colors, "24bit|256|16",
               "terminal: the colours it shows (default: as COLORTERM and its terminfo entry say)")
         ->check(CLI::IsMember({"24bit", "256", "16"}));
@@ -200,6 +210,46 @@ void declare_options(CLI::App& app, DeclaredValues& v) {
         ->disable_flag_override();
     app.add_flag("-h,--help", v.help, "show this help and exit")->disable_flag_override();
     app.add_flag("--version", v.version, "show the version and exit")->disable_flag_override();
+}
+
+// N (a frame end, from 1) or @SECONDS (also @SECONDSs) of PC time.
+FramePoint parse_frame_point(const char* option, const std::string& text) {
+    FramePoint point;
+    const bool moment = !text.empty() && text[0] == '@';
+    std::string number = moment ? text.substr(1) : text;
+    if (moment && !number.empty() && number.back() == 's') number.pop_back();
+    const bool digits =
+        !number.empty() && number.find_first_not_of(moment ? "0123456789." : "0123456789") == std::string::npos;
+    char* end = nullptr;
+    if (digits && moment) {
+        const double seconds = std::strtod(number.c_str(), &end);
+        if (*end == '\0' && seconds >= 0 && seconds < 1e9) {
+            point.pit = uint64_t(std::llround(seconds * double(pc::pit_hz)));
+            return point;
+        }
+    } else if (digits) {
+        const unsigned long long n = std::strtoull(number.c_str(), &end, 10);
+        if (*end == '\0' && n >= 1 && n <= UINT32_MAX) {
+            point.frame_end = uint32_t(n);
+            return point;
+        }
+    }
+    throw CLI::ValidationError(option,
+                               "\"" + text + "\" is neither a frame end number (1 or more) nor @SECONDS of PC time");
+}
+
+void check_frame_points(const Options& o) {
+    const bool sliced_output =
+        !o.frames_dir.empty() || !o.record_path.empty() || !o.hash_path.empty() || !o.snapshot_path.empty();
+    if ((o.from || o.to) && !sliced_output)
+        throw CLI::ValidationError(o.from ? "--from" : "--to", "goes with --frames, --record, --hash or --snapshot");
+    if (o.from && o.to && !o.from->pit && !o.to->pit && o.from->frame_end > o.to->frame_end)
+        throw CLI::ValidationError("--to", "comes before --from");
+    if (o.from && o.to && o.from->pit && o.to->pit && *o.from->pit > *o.to->pit)
+        throw CLI::ValidationError("--to", "comes before --from");
+    if (o.start && (sliced_output || !o.trace_path.empty() || !o.snapshot_exit_path.empty()))
+        throw CLI::ValidationError("--start",
+                                   "is for the display; outputs see the whole run (a stretch of it: --from/--to)");
 }
 
 std::string without_dashes(const std::string& word) {
@@ -316,6 +366,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         if (o.info_json && !o.info) throw CLI::ValidationError("--json", "goes with --info");
         if (o.info_chunks && !o.info) throw CLI::ValidationError("--chunks", "goes with --info");
+        if (!v.start.empty()) o.start = parse_frame_point("--start", v.start);
+        if (!v.from.empty()) o.from = parse_frame_point("--from", v.from);
+        if (!v.to.empty()) o.to = parse_frame_point("--to", v.to);
+        check_frame_points(o);
         if (v.gif_loop_option->count() > 0 && o.record_path.empty())
             throw CLI::ValidationError("--gif-loop", "goes with --record=FILE");
         o.output_shape.crt = v.output_aspect == "crt";

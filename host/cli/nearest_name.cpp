@@ -30,7 +30,8 @@ std::string nearest_name(const std::string& word, const std::vector<std::string>
     size_t best_distance = near_enough + 1;
     for (const std::string& name : names) {
         const size_t d = edit_distance(word, name);
-        if (d < best_distance) {
+        // Every letter wrong is another word, however short: "-q" is not "--to".
+        if (d < best_distance && d < word.size()) {
             best = name;
             best_distance = d;
         }

@@ -27,6 +27,15 @@ struct ScheduledKey {
     bool operator==(const ScheduledKey&) const = default;
 };
 
+// A frame end by its number (1-based, across passes, as --frames numbers
+// its files), or with `pit` the first one at (--from, --start) or the last
+// one up to (--to) that moment of PC time, PIT clocks since power-on.
+struct FramePoint {
+    uint32_t frame_end = 0;
+    std::optional<uint64_t> pit = std::nullopt;
+    bool operator==(const FramePoint&) const = default;
+};
+
 // What stands behind DOS standard output when it is a terminal.
 enum class ConsoleChoice { from_stdout, ansi, plain };
 
@@ -77,6 +86,11 @@ struct Options {
     // --hash-indices: of the index bytes alone, without the palette.
     std::string hash_path;
     bool hash_indices = false;
+
+    // --start: the display begins there, the run catching up to it first.
+    std::optional<FramePoint> start;
+    // --from, --to: the outputs' stretch of the run (frame_range.h).
+    std::optional<FramePoint> from, to;
 };
 
 }  // namespace host

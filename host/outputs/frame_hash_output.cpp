@@ -67,6 +67,8 @@ void FrameHashOutput::write_header() {
 }
 
 void FrameHashOutput::frame_end(const FrameEnd& frame) {
+    // Numbered as in the whole file, also for a stretch of it (--from).
+    if (frame.in_file > 0) frames_ = frame.in_file - 1;
     // The lines are written in turn, on whichever thread finished a
     // picture's digest; a pipe's reader gets them as they come.
     if (!workers_) {

@@ -82,9 +82,11 @@ bool FramePicturesOutput::prepare(std::string& problem) {
 }
 
 void FramePicturesOutput::frame_end(const FrameEnd& frame) {
-    ++frame_number_;
+    // File N is frame end N of the run, also for a stretch of it (--from).
+    const uint32_t previous = frame_number_;
+    frame_number_ = frame.number > 0 ? frame.number : frame_number_ + 1;
     if (!queue_) return;
-    const bool repeat = frame_number_ > 1 && (frame.same_picture || *frame.picture == last_);
+    const bool repeat = previous != 0 && (frame.same_picture || *frame.picture == last_);
     if (!repeat) last_ = *frame.picture;
     queue_->push(repeat ? last_ : shaper_.scaled(*frame.picture), dir_ / frame_file_name(frame_number_), repeat);
     if (timeline_file_) events_.push_back({frame_number_, frame.pit});

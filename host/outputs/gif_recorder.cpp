@@ -25,7 +25,9 @@ void GifRecorder::frame_end(const FrameEnd& frame) {
         // as they would with the pictures before the animation drew; those
         // show the mode set's black, which is not the animation's.
         if (!timeline_) {
-            timeline_.emplace(frame.pit);
+            // A stretch of the run (--from) keeps the whole run's origin, so
+            // that its delays round as the whole run's GIF's do.
+            timeline_.emplace(frame.first_pit.value_or(frame.pit));
             shown_ = picture;
             frame_ends_shown_ = 0;
         }

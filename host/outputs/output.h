@@ -21,6 +21,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 #include "host/output_paths/output_target.h"
@@ -48,6 +49,11 @@ struct FrameEnd {
     // the adapter shows moved since (see pc::Machine::picture_generation),
     // so what was made of it then stands.
     bool same_picture = false;
+    // Those of the file playing (a batch plays several), this one included.
+    uint32_t in_file = 0;
+    // PC time of the run's first frame end, the origin of a timeline, when
+    // the outputs see only a stretch of the run (--from); else none.
+    std::optional<uint64_t> first_pit = std::nullopt;
 };
 
 // How the run that is about to start is seen.

@@ -57,6 +57,7 @@ OutputList make_outputs(const Options& o) {
     if (!o.frames_dir.empty())
         list.add(std::make_unique<FramePicturesOutput>(o.frames_dir, o.output_shape, o.timeline_path, o.png_level));
     if (!o.hash_path.empty()) list.add(std::make_unique<FrameHashOutput>(o.hash_path, o.hash_indices, o.program_args));
+    list.limit_to({o.from, o.to});
     return list;
 }
 

@@ -43,10 +43,25 @@ void OutputList::file_start(const FileStart& file) {
 }
 
 void OutputList::frame_end(const FrameEnd& frame) {
-    for (const auto& output : outputs_) output->frame_end(frame);
+    if (!range_.limited()) {
+        for (const auto& output : outputs_) output->frame_end(frame);
+        return;
+    }
+    if (!first_pit_) first_pit_ = frame.pit;
+    if (past_range_ || range_.before(frame.number, frame.pit)) return;
+    if (range_.after(frame.number, frame.pit)) {
+        // The last picture of the stretch was shown until this frame end.
+        past_range_ = true;
+        for (const auto& output : outputs_) output->playback_end(frame.pit);
+        return;
+    }
+    FrameEnd in_range = frame;
+    in_range.first_pit = first_pit_;
+    for (const auto& output : outputs_) output->frame_end(in_range);
 }
 
 void OutputList::playback_end(uint64_t pit) {
+    if (past_range_) return;
     for (const auto& output : outputs_) output->playback_end(pit);
 }
 

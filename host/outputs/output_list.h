@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "host/outputs/frame_range.h"
 #include "host/outputs/output.h"
 #include "host/output_paths/output_target.h"
 
@@ -39,6 +40,11 @@ public:
     bool wants_frame_pictures() const { return wants_.frame_pictures; }
     bool wants_exit_picture() const { return wants_.exit_picture; }
 
+    // The outputs see only the frame ends in `range`; past its end the
+    // playback is over for them (the last picture's time ends there).
+    void limit_to(const FrameRange& range) { range_ = range; }
+    // Whether the run has gone past the range's end.
+    bool past_range() const { return past_range_; }
     void frame_end(const FrameEnd& frame);
     void playback_end(uint64_t pit);
     void exit_picture(const pc::Picture& picture);
@@ -60,6 +66,9 @@ private:
     std::vector<std::unique_ptr<Output>> outputs_;
     Output::Wants wants_;
     bool standard_output_ = false;
+    FrameRange range_;
+    std::optional<uint64_t> first_pit_;
+    bool past_range_ = false;
 };
 
 // The outputs `options` ask for, in the order they are checked, finished

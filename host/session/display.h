@@ -28,6 +28,9 @@ public:
     // of at its deadline, so the sink can hold the program (the caller waits
     // again for the rest).
     virtual bool hold_requested() const { return false; }
+    // A click or drag on the overlay's timeline (the bar along the bottom
+    // of the picture), `fraction` of the way from its left end.
+    virtual void timeline_clicked(double /*fraction*/) {}
 };
 
 class Display {

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "host/session/interrupt_requests.h"
 #include "host/output_paths/output_checks.h"
 #include "host/outputs/output_list.h"
+#include "host/session/replayed_run.h"
 #include "host/session/session_host.h"
 #include "host/session/unreachable_keys.h"
 #include "host/cli/startup_command_line.h"
@@ -126,6 +130,37 @@ pc::Config pc_config(const Options& o) {
     return config;
 }
 
+// What a replay needs unchanged: the animation as the run opened it. Its
+// size and modification time stand for its bytes.
+std::function<std::string()> animation_unchanged_check(const Options& o) {
+    if (o.program_args.empty()) return {};
+    const std::string path = o.program_args[0];
+    struct stat opened {};
+    if (::stat(path.c_str(), &opened) != 0) return {};
+    return [path, opened]() -> std::string {
+        struct stat now {};
+        if (::stat(path.c_str(), &now) != 0 || now.st_size != opened.st_size ||
+            now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+            return "cannot seek: " + path + " changed on disk since the run opened it";
+        return "";
+    };
+}
+
+// The frame count in the animation's header (FLI or FLC), which is what a
+// pass's frame ends come to; none when it cannot be read.
+std::optional<uint32_t> header_frames(const std::string& path) {
+    // Only a regular file: opening a pipe would wait for its writer.
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[8] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    const unsigned magic = header[4] | header[5] << 8;
+    const unsigned frames = header[6] | header[7] << 8;
+    if ((magic != 0xAF11 && magic != 0xAF12) || frames == 0) return std::nullopt;
+    return frames;
+}
+
 RunShape run_shape(const Options& o, const OutputList& outputs) {
     RunShape shape;
     shape.writes_outputs = outputs.writes_files();
@@ -213,12 +248,25 @@ int run(const Options& o) {
 
     outputs.begin(RunStart{display != nullptr});
     SessionHost session(first, display.get(), &outputs, &interrupts);
+    // A seek replays the run on a fresh PC: outputs see one run from its
+    // start, so while they are written the seek keys stay off; a batch's
+    // later files start on the PC the one before left, which a replay of
+    // one file alone cannot give.
+    if (outputs.empty() && runs.size() == 1) session.allow_seeking(animation_unchanged_check(first));
+    if (runs.size() > 1) session.refuse_seeking("seeking is off in a batch (--each)");
+    if (o.start) session.start_at({o.start->frame_end, o.start->pit});
+    if (!first.program_args.empty()) {
+        if (auto frames = header_frames(first.program_args[0])) session.expect_pass_length(*frames);
+    }
+    // --to with no one watching: the rest of the run would change no output.
+    if (o.to && !display && o.trace_path.empty() && o.snapshot_exit_path.empty()) session.end_after_outputs_range();
 
     // The batch's status is its worst run's: the highest, as the statuses
     // are ordered from a clean run (0) up. Each run's hint is said once the
     // display has given the terminal back.
     int program_status = 0;
     std::vector<std::string> run_hints;
+    bool ended_after_range = false;
     try {
         for (size_t index = 0, runs_made = 0; index < runs.size(); ++runs_made) {
             session.start_file({index, runs.size()});
@@ -233,8 +281,9 @@ int run(const Options& o) {
             args.insert(args.end(), runs[index].begin(), runs[index].end());
             // The first run powers the PC on; a batch's later ones start on
             // it as DOS starts the next command.
-            const int status = runs_made == 0 ? run_program(args, pc_config(first), &session, outputs.trace(), platform)
-                                              : run_next_program(args, startup_command_line(runs[index]));
+            const int status = runs_made == 0
+                                   ? run_with_replays(args, pc_config(first), session, outputs.trace(), platform)
+                                   : run_next_program(args, startup_command_line(runs[index]));
             program_status = std::max(program_status, status);
             if (!o.quiet) {
                 const std::string* file = runs[index].empty() ? nullptr : &runs[index][0];
@@ -246,6 +295,8 @@ int run(const Options& o) {
             if (session.batch_end_requested()) break;
             index = next_file_index(index, session.file_step(), runs.size());
         }
+    } catch (const OutputsComplete&) {
+        ended_after_range = true;  // the outputs' stretch is behind the run
     } catch (const RunAborted& abort) {
         if (abort.reader_gone) {
             // Every output is cut short with the run: given up, as when a
@@ -277,7 +328,7 @@ int run(const Options& o) {
     if (!program_output.failure().empty()) failures.push_back(stdout_failure_line(program_output.failure()));
     for (const std::string& failure : failures) say(failure);
 
-    if (!o.quiet) {
+    if (!o.quiet && !ended_after_range) {
         for (const std::string& hint : outputs.hints()) say(hint);
         for (const std::string& hint : run_hints) say(hint);
         said.nothing_played = said.nothing_played || !run_hints.empty();

@@ -17,13 +17,15 @@ bool earlier(const ScheduledKey& a, const ScheduledKey& b) {
 
 }  // namespace
 
-KeyFeeder::KeyFeeder(std::vector<ScheduledKey> keys) : keys_(std::move(keys)), typed_(keys_.size(), false) {
+KeyFeeder::KeyFeeder(std::vector<ScheduledKey> keys, Typed typed)
+    : keys_(std::move(keys)), typed_(keys_.size(), false), on_typed_(std::move(typed)) {
     std::stable_sort(keys_.begin(), keys_.end(), earlier);
 }
 
 void KeyFeeder::type(pc::Machine& m, size_t index) {
     typed_[index] = true;
     m.keyboard.push(keys_[index].key);  // a full buffer drops the key, as on the real PC
+    if (on_typed_) on_typed_(index, keys_[index].key);
 }
 
 void KeyFeeder::on_time(pc::Machine& m) {

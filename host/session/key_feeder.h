@@ -3,6 +3,7 @@
 // keyboard-status poll is answered.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 #include "host/cli/options.h"
@@ -12,7 +13,10 @@ namespace host {
 
 class KeyFeeder {
 public:
-    explicit KeyFeeder(std::vector<ScheduledKey> keys);
+    // `typed` hears of each key as it goes into the buffer: its index in
+    // the order the keys are due, and the key.
+    using Typed = std::function<void(size_t index, uint16_t key)>;
+    explicit KeyFeeder(std::vector<ScheduledKey> keys, Typed typed = {});
 
     // Keys typed at start and those whose time has come.
     void on_time(pc::Machine& m);
@@ -22,12 +26,16 @@ public:
     std::optional<uint64_t> next_time() const;
     // The keys not typed yet, in the order they are due.
     std::vector<ScheduledKey> untyped() const;
+    size_t size() const { return keys_.size(); }
+    // Which keys are typed already (by index), after a replay typed them.
+    void set_typed(std::vector<bool> typed) { typed_ = std::move(typed); }
 
 private:
     void type(pc::Machine& m, size_t index);
 
     std::vector<ScheduledKey> keys_;
     std::vector<bool> typed_;
+    Typed on_typed_;
 };
 
 }  // namespace host

@@ -4,8 +4,42 @@
 
 namespace host {
 
+namespace {
+
+// Keys without a character of their own, by scan code (the cursor keys,
+// which the BIOS gives an ASCII byte of 00h or E0h).
+std::optional<Control> control_for_scan_code(uint8_t scan_code) {
+    switch (scan_code) {
+    case 0x4B: return Control::step_back;     // Left
+    case 0x4D: return Control::step;          // Right
+    case 0x48: return Control::forward_ten;   // Up
+    case 0x50: return Control::back_ten;      // Down
+    case 0x49: return Control::pass_back;     // PgUp
+    case 0x51: return Control::pass_forward;  // PgDn
+    case 0x47: return Control::first;         // Home
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool is_seek(Control control) {
+    switch (control) {
+    case Control::step_back:
+    case Control::back_ten:
+    case Control::forward_ten:
+    case Control::pass_back:
+    case Control::pass_forward:
+    case Control::first: return true;
+    default: return false;
+    }
+}
+
 std::optional<Control> control_for_key(uint16_t bios_key) {
-    switch (char(bios_key & 0xFF)) {
+    const uint8_t ascii = uint8_t(bios_key & 0xFF);
+    if (ascii == 0x00 || ascii == 0xE0) return control_for_scan_code(uint8_t(bios_key >> 8));
+    switch (char(ascii)) {
+    case ',': return Control::step_back;
     case 'p':
     case 'P':
     case ' ': return Control::pause_toggle;
@@ -51,6 +85,7 @@ void ControlState::apply(Control control) {
         // The program must run on to read the Esc that ends it.
         paused = step_pending = false;
         break;
+    default: break;  // seeks: the session's
     }
 }
 

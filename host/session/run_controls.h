@@ -1,5 +1,5 @@
 // The user's run-time controls in the window and the terminal: pause,
-// single step, speed, the overlay, quitting and moving through a batch. They sit on keys the program never
+// single step, speed, the overlay, seeks, quitting and moving through a batch. They sit on keys the program never
 // asks for (it only looks for Esc), so the host takes them for itself and
 // they never reach the PC's keyboard.
 #pragma once
@@ -10,7 +10,7 @@ namespace host {
 
 enum class Control : uint8_t {
     pause_toggle,    // p or Space
-    step,            // n or .: run to the next frame end, then hold
+    step,            // n, . or Right: run to the next frame end, then hold
     slower,          // -
     faster,          // + or =
     normal_speed,    // 0 or 1
@@ -21,7 +21,18 @@ enum class Control : uint8_t {
     quit,           // q: the run (a batch: all of it) ends
     previous_file,  // <: a batch goes back to the file before
     next_file,      // >: a batch goes on to the next file
+    // Seeks, which the session makes by replaying the run (run_position.h):
+    step_back,     // Left or ,: one frame end back, then hold
+    back_ten,      // Down: ten frame ends back
+    forward_ten,   // Up: ten frame ends on
+    pass_back,     // PgUp: the same frame end of the pass before
+    pass_forward,  // PgDn: the same frame end of the next pass
+    first,         // Home: the first frame end
 };
+
+// Whether the session moves to another frame end for `control` instead of
+// changing the controls' state.
+bool is_seek(Control control);
 
 // The control a typed key (BIOS word: scan code high, ASCII low) stands
 // for; nullopt for a key meant for the program.

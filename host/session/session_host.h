@@ -6,12 +6,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include "host/outputs/output_list.h"
 #include "host/session/display_writes.h"
 #include "host/session/display.h"
 #include "host/session/key_feeder.h"
+#include "host/session/key_log.h"
+#include "host/session/run_overlay.h"
+#include "host/session/run_position.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_hint.h"
 #include "host/session/run_title.h"
@@ -35,6 +40,25 @@ struct RunCannotEnd {
     std::string reason;
 };
 
+// Thrown out of the PC to reach an earlier frame end: the PC cannot run
+// backwards, so the run starts again from power-on and the session replays
+// it there (replayed_run.h), then hands the display over to it.
+struct ReplayRequested {
+    uint32_t frame_end = 0;
+};
+
+// Thrown out of the PC once the outputs' stretch of the run (--to) is
+// behind it and nothing else needs the rest of the run: the run ends there
+// as if the program had, outputs complete.
+struct OutputsComplete {};
+
+// Where the display begins (--start): a frame end, or the first frame end
+// at or after a moment of PC time.
+struct StartPoint {
+    uint32_t frame_end = 0;
+    std::optional<uint64_t> pit = std::nullopt;
+};
+
 // Where a batch (--each) stands: the file playing, of how many. A display
 // may show it ("file 2 of 3"); a single run is file 1 of 1.
 struct BatchPosition {
@@ -53,7 +77,36 @@ public:
 
     void key_typed(uint16_t bios_key) override;
     void quit_requested() override;
-    bool hold_requested() const override { return controls_.paused; }
+    bool hold_requested() const override { return controls_.paused || pending_seek_ || catch_up_.active; }
+    void timeline_clicked(double fraction) override;
+
+    // Seeks: off until the command allows them (no output is written, as
+    // outputs see one run from its start); `file_changed` tells why the
+    // animation can no longer be replayed ("" while it is as it was).
+    void allow_seeking(std::function<std::string()> file_changed);
+    // Why a seek key does nothing, for the overlay.
+    void refuse_seeking(std::string why) { seek_refusal_ = std::move(why); }
+    // Asks for frame end `frame_end`, reached at the next service call:
+    // played on to when ahead, replayed from power-on when behind. `hold`:
+    // held there; else paused or running as before.
+    void seek_to(uint32_t frame_end, bool hold);
+    // Ends the run (OutputsComplete) once the outputs are past their stretch.
+    void end_after_outputs_range() { end_after_range_ = true; }
+    // The display begins at `start`: the run gets there at decoding speed.
+    void start_at(const StartPoint& start);
+    // How the run is built: under the virtual clock while it catches up.
+    pc::Config run_config(const pc::Config& live) const;
+    // The run was thrown out by ReplayRequested: the next one replays.
+    void begin_replay(uint32_t frame_end);
+    // Host nanoseconds the last seek took, from the request to the picture.
+    int64_t last_seek_ns() const { return last_seek_ns_; }
+    bool catching_up() const { return catch_up_.active; }
+    // The line the overlay shows for a while (a refused seek), if any.
+    const std::string& message() const { return message_; }
+    const PassStarts& passes() const { return passes_; }
+    // The header's frame count: a pass's frame ends, for the timeline
+    // until the first pass has ended.
+    void expect_pass_length(uint32_t frame_ends) { passes_.expect_pass_length(frame_ends); }
 
     const ControlState& controls() const { return controls_; }
 
@@ -87,6 +140,17 @@ public:
 
 private:
     void take_input(pc::Machine& m);
+    void take_signals();
+    void type_key(pc::Machine& m, uint16_t key, int32_t scheduled);
+    uint32_t poll_to_come() const { return hint_.frame_ends() + (answering_poll_ ? 0 : 1); }
+    void start_seek(pc::Machine& m, const SeekTarget& target);
+    void begin_catch_up(pc::Machine& m, const SeekTarget& target);
+    bool arrived(const pc::Machine& m) const;
+    void land(pc::Machine& m);
+    void show_progress(pc::Machine& m);
+    void say(std::string line);
+    void first_service(pc::Machine& m);
+    OverlayFacts overlay_facts() const;  // with a machine only
     void frame_end(pc::Machine& m);
     void control(Control c);
     void end_file_for_user();
@@ -135,6 +199,39 @@ private:
     uint32_t frame_ends_at_rewind_ = 0;  // where the pass now playing began
     RunState run_state_;
     pc::Picture shown_;  // the display's copy, with the overlay
+
+    // Navigation. The log and the passes outlive the runs a seek makes.
+    KeyLog log_;
+    KeyReplay replay_;  // keys for a replayed run; empty otherwise
+    bool answering_poll_ = false;
+    PassStarts passes_;
+    uint32_t furthest_ = 0;  // the furthest frame end any run got to
+    bool seeking_allowed_ = false;
+    std::string seek_refusal_ = "seeking is off while outputs are written (export a stretch with --from/--to)";
+    std::function<std::string()> file_changed_;
+    std::optional<SeekTarget> pending_seek_;
+    struct CatchUp {
+        bool active = false;
+        bool replay = false;  // a fresh PC replaying the log
+        uint32_t to = 0;      // frame end to land on
+        std::optional<uint64_t> to_pit;
+        std::optional<uint32_t> into_next_pass;
+        bool hold = false;  // paused on landing
+        bool cancelled = false;
+        int64_t began_ns = 0;  // host steady time of the request
+        int64_t shown_ns = 0;  // progress last shown
+    } catch_up_;
+    uint32_t replay_to_ = 0;
+    bool replay_hold_ = false;
+    int64_t replay_began_ns_ = 0;
+    int64_t last_seek_ns_ = 0;
+    pc::ClockKind live_clock_ = pc::ClockKind::real;
+    bool clock_start_given_ = false;
+    bool run_started_ = false;
+    std::optional<uint64_t> live_start_pit_;
+    std::string message_;
+    int64_t message_until_ns_ = 0;
+    bool end_after_range_ = false;
 };
 
 }  // namespace host

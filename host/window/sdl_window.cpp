@@ -1,6 +1,8 @@
 #if FLICPLAY_HAVE_SDL2
 #include "host/window/sdl_window.h"
 
+#include "host/session/run_overlay.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -175,9 +177,11 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         // SDL counts on past two while the clicks come quickly: every
-        // second one completes a double click.
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 2 && event.button.clicks % 2 == 0)
-            toggle_fullscreen();
+        // second one completes a double click. A press on the overlay's
+        // timeline seeks there (and a drag from it follows).
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        pointer_at(event.button.x, event.button.y, true, sink);
+        if (!dragging_ && event.button.clicks >= 2 && event.button.clicks % 2 == 0) toggle_fullscreen();
         break;
     case SDL_KEYDOWN:
         if (is_fullscreen_toggle(event.key.keysym)) {
@@ -187,6 +191,13 @@ void SdlWindow::handle(const SDL_Event& event, InputSink& sink) {
         } else if (auto key = bios_key_for_sdl(event.key.keysym)) {
             sink.key_typed(*key);
         }
+        break;
+    case SDL_MOUSEMOTION:
+        if (dragging_ && (event.motion.state & SDL_BUTTON_LMASK))
+            pointer_at(event.motion.x, event.motion.y, false, sink);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) dragging_ = false;
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -239,6 +250,19 @@ void SdlWindow::pump_input(InputSink& sink) {
     while (sdl().SDL_PollEvent(&event)) handle(event, sink);
     if (redraw_) present();
     retitle();  // a change held back by the rate
+}
+
+void SdlWindow::pointer_at(int x, int y, bool pressed, InputSink& sink) {
+    SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_);
+    if (!surface || !have_picture_ || picture_.height <= 0) return;
+    const Placement place = place_picture({picture_.width, picture_.height}, crt_aspect_, {surface->w, surface->h});
+    const Rect& t = place.target;
+    if (t.width <= 1 || t.height <= 0) return;
+    const int row = int((int64_t(y) - t.y) * picture_.height / t.height);
+    // A drag that began on the bar follows the pointer anywhere across.
+    if (pressed) dragging_ = x >= t.x && x < t.x + t.width && on_timeline(row, picture_.height);
+    if (!dragging_) return;
+    sink.timeline_clicked(double(x - t.x) / double(t.width - 1));
 }
 
 void SdlWindow::wait_until(pc::Machine& m, uint64_t pit_deadline, InputSink& sink) {

@@ -37,6 +37,8 @@ public:
 
 private:
     SdlWindow(SDL_Window* window, const Options& options);
+    // A click or drag at window pixel (x, y): on the overlay's timeline, a seek.
+    void pointer_at(int x, int y, bool pressed, InputSink& sink);
     void present();
     void fit_window_to_picture();
     void handle(const SDL_Event& event, InputSink& sink);
@@ -54,7 +56,8 @@ private:
     Size asked_size_;          // the size the window was last given here
     bool user_sized_ = false;  // resized by the user: the picture fits the window from then on
     bool fullscreen_ = false;
-    bool redraw_ = false;  // exposed or resized: present again soon
+    bool dragging_ = false;  // the mouse button went down on the timeline
+    bool redraw_ = false;    // exposed or resized: present again soon
     double refresh_hz_ = 70.0;
     int64_t next_present_ns_ = 0;
     bool quiet_;

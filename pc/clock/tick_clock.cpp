@@ -54,6 +54,22 @@ void set_clock_rate(Machine& m, double rate) {
     set_clock_rate(m.clock, rate, now);
 }
 
+void switch_clock_kind(TickClock& clock, ClockKind kind, int64_t host_ns) {
+    if (kind == clock.kind) return;
+    if (kind == ClockKind::virtual_time) {
+        clock.virtual_pit = clock_pit_at(clock, host_ns);
+    } else {
+        clock.rate_base_pit = clock.virtual_pit;
+        clock.rate_base_ns = host_ns;
+    }
+    clock.kind = kind;
+}
+
+void switch_clock_kind(Machine& m, ClockKind kind) {
+    if (kind == m.clock.kind) return;
+    switch_clock_kind(m.clock, kind, m.platform.time->monotonic_ns());
+}
+
 std::optional<int64_t> clock_host_ns_for(const TickClock& clock, uint64_t pit) {
     if (pit <= clock.rate_base_pit) return clock.rate_base_ns;
     if (clock.rate <= 0) return std::nullopt;

@@ -53,6 +53,14 @@ void set_clock_rate(TickClock&, double rate, int64_t host_ns);
 // The same for a running machine, now (by its time door).
 void set_clock_rate(Machine&, double rate);
 
+// Changes the clock a running PC goes by, PC time going on from where it
+// stands at host time `host_ns`: a host that catches a run up at decoding
+// speed turns its real clock virtual, and back once it got there, so that
+// the program sees neither jump.
+void switch_clock_kind(TickClock&, ClockKind kind, int64_t host_ns);
+// The same for a running machine, now (by its time door).
+void switch_clock_kind(Machine&, ClockKind kind);
+
 // Host monotonic time at which PC time reaches `pit` (real clock); nullopt
 // when the clock is stopped short of it.
 std::optional<int64_t> clock_host_ns_for(const TickClock&, uint64_t pit);

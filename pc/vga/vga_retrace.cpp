@@ -51,7 +51,7 @@ uint8_t status_at(const Vga& v, uint64_t pit_time) {
     return status;
 }
 
-bool virtual_clock(const Machine& m) { return m.config.clock == ClockKind::virtual_time; }
+bool virtual_clock(const Machine& m) { return m.clock.kind == ClockKind::virtual_time; }
 
 bool poll_follows_other_access(const Vga& v, const Machine& m) {
     return !v.status_read_last || m.last_access != Access::retrace_read;

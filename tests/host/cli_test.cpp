@@ -464,3 +464,52 @@ TEST(StartupCommandLine, IsTheProgramAndItsArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// --start, --from and --to: a frame end number or @SECONDS of PC time, and
+// the combinations that make no sense refused before the run.
+struct FramePointCase {
+    const char* name;
+    Strings args;
+    // For an accepted line: what --from (or --start) became.
+    std::optional<host::FramePoint> point;
+    const char* mistake = nullptr;  // in the message of a refused one
+};
+
+class FramePoints : public testing::TestWithParam<FramePointCase> {};
+
+TEST_P(FramePoints, ParseOrNameTheMistake) {
+    const FramePointCase& c = GetParam();
+    const host::ParsedCommandLine parsed = host::parse_command_line(c.args);
+    if (c.mistake) {
+        ASSERT_EQ(parsed.action, Action::error);
+        EXPECT_NE(parsed.text.find(c.mistake), std::string::npos) << parsed.text;
+        return;
+    }
+    ASSERT_EQ(parsed.action, Action::run) << parsed.text;
+    EXPECT_EQ(parsed.options.from ? parsed.options.from : parsed.options.start, c.point);
+}
+
+host::FramePoint frame_end(uint32_t n) { return {n, std::nullopt}; }
+host::FramePoint moment(uint64_t pit) { return {0, pit}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FramePoints,
+    testing::Values(
+        FramePointCase{"from_a_number", {"--hash=-", "--from=5", "--to=9", "A.FLC"}, frame_end(5)},
+        FramePointCase{"from_seconds", {"--frames=d", "--from=@2.5s", "A.FLC"}, moment(2982955)},
+        FramePointCase{"from_seconds_without_s", {"--frames=d", "--from=@1", "A.FLC"}, moment(pc::pit_hz)},
+        FramePointCase{"start_alone", {"--start=120", "A.FLC"}, frame_end(120)},
+        FramePointCase{"start_at_a_moment", {"--start=@0.5", "A.FLC"}, moment(596591)},
+        FramePointCase{"frame_end_zero", {"--hash=-", "--from=0", "A.FLC"}, std::nullopt, "neither a frame end"},
+        FramePointCase{"not_a_number", {"--hash=-", "--to=ten", "A.FLC"}, std::nullopt, "neither a frame end"},
+        FramePointCase{"negative_seconds", {"--hash=-", "--to=@-1", "A.FLC"}, std::nullopt, "neither a frame end"},
+        FramePointCase{
+            "range_backwards", {"--hash=-", "--from=9", "--to=5", "A.FLC"}, std::nullopt, "comes before --from"},
+        FramePointCase{"range_without_an_output", {"--from=5", "A.FLC"}, std::nullopt, "goes with --frames"},
+        FramePointCase{"range_with_only_a_trace", {"--trace=t", "--to=5", "A.FLC"}, std::nullopt, "goes with --frames"},
+        FramePointCase{"start_with_an_output", {"--start=5", "--hash=-", "A.FLC"}, std::nullopt, "--from/--to"}),
+    [](const testing::TestParamInfo<FramePointCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "app/entry.h"
 #include "host/session/display.h"
 #include "host/outputs/output_list.h"
+#include "host/session/key_mapping.h"
 #include "host/session/run_controls.h"
 #include "host/session/run_overlay.h"
 #include "host/session/run_title.h"
@@ -65,6 +66,17 @@ TEST(ControlKeys, OnlyTheControlKeysAreTaken) {
         {ascii('2'), std::nullopt},
         {0x1C0D, std::nullopt},  // Enter
         {0x3B00, std::nullopt},  // F1
+        // The seek keys, as the window and the terminal type them.
+        {ascii(','), Control::step_back},
+        {host::bios_key_for_special(host::SpecialKey::left, false), Control::step_back},
+        {host::bios_key_for_special(host::SpecialKey::right, false), Control::step},
+        {host::bios_key_for_special(host::SpecialKey::up, false), Control::forward_ten},
+        {host::bios_key_for_special(host::SpecialKey::down, false), Control::back_ten},
+        {host::bios_key_for_special(host::SpecialKey::page_up, false), Control::pass_back},
+        {host::bios_key_for_special(host::SpecialKey::page_down, false), Control::pass_forward},
+        {host::bios_key_for_special(host::SpecialKey::home, false), Control::first},
+        {host::bios_key_for_special(host::SpecialKey::end, false), std::nullopt},
+        {0x4B34, std::nullopt},  // Shift+Left is the keypad's 4: the program's
     };
     for (const Case& c : cases) EXPECT_EQ(host::control_for_key(c.key), c.control) << std::hex << c.key;
 }

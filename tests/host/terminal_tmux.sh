@@ -9,6 +9,7 @@
 #   - a DISPLAY that does not answer: --display=auto plays in the terminal;
 #   - nothing is written while nothing changes: paused, or playing a FLIC
 #     whose frames are all alike;
+#   - seeks: Left from a pause shows the frame end before, Home the first;
 #   - pause holds the picture, the tick count and the frame ends; a step
 #     moves exactly one frame end and holds again; resume plays on;
 #   - in a batch (--each) > moves to the next file, < back, q ends it all;
@@ -238,6 +239,29 @@ check "resumed: plays on" eventually 10 changes top_rows
 check "resumed: frame ends go on" eventually 10 grows frames "$dir"
 key Escape
 check "controls run: Esc ends it with status 0" ended_with_0 controls
+
+# --- seeks by replay -------------------------------------------------------
+# Held at a frame end (a step from a pause), Right then Left comes back to
+# the same picture (a replay from power-on), and Home shows the first frame
+# end, where Right then Left comes back again. No output: seeks are off
+# while one is written.
+# The half blocks and blanks are compared: the colour a blank cell keeps for
+# its unseen upper half depends on what the canvas drew there before.
+blocks() { t capture-pane -p -t "$session"; }
+start seeks "$demo" --display=terminal demo.flc 0
+wait_picture
+sleep 1
+key p; settled pane; key n; settled pane; a=$(blocks)
+key Right; eventually 10 changes pane; settled pane; b=$(blocks)
+key Left; settled pane; c=$(blocks)
+check "seek: Right moves one frame end on" [ "$a" != "$b" ]
+check "seek: Left from a pause shows the frame end before" [ "$a" = "$c" ]
+key Home; settled pane; d=$(blocks)
+key Right; settled pane; key Left; settled pane; e=$(blocks)
+check "seek: Home shows the first frame end, and back to it" [ "$d" = "$e" ]
+check "seek: Home left the paused frame end" [ "$a" != "$d" ]
+key p; sleep 0.3; key Escape
+check "seek run: Esc ends it with status 0" ended_with_0 seeks
 
 # --- a batch: > moves on, < goes back, q ends it -----------------------------
 # Three copies of the demo played by --each; the trace names the files in the

@@ -421,3 +421,58 @@ TEST_F(WindowOnXvfb, DoubleSpeedHalvesAPassOfTheDemo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame end the window's title tells ("demo.flc: frame 17 of 220,
+// pass 2, paused"), counted across passes of 220; 0 before one.
+uint32_t titled_frame_end(const std::string& title) {
+    const size_t at = title.find(": frame ");
+    if (at == std::string::npos) return 0;
+    const auto frame = uint32_t(std::stoul(title.substr(at + 8)));
+    const size_t pass_at = title.find("pass ");
+    const uint32_t pass = pass_at == std::string::npos ? 1 : uint32_t(std::stoul(title.substr(pass_at + 5)));
+    return (pass - 1) * 220 + frame;
+}
+
+}  // namespace
+
+// Seeks by replay: Left from a pause shows the previous frame end and Home
+// the first, each as --frames wrote it, scaled; the title tells where.
+TEST_F(WindowOnXvfb, LeftShowsThePreviousFrameEndHomeTheFirst) {
+    auto child = start({"--scale=2", "--aspect=square", "demo.flc", "0"});  // the real clock: a few frames a second
+    pause_for(500ms);
+    client_->type(XK_p);
+    settled_screen();
+    uint32_t held = 0;
+    ASSERT_TRUE(eventually([&] { return (held = titled_frame_end(client_->title())) > 1; })) << client_->title();
+
+    ChildSetup reference;
+    reference.dir = dir_.path();
+    reference.args = {
+        "--display=none", "--quiet", "--clock=virtual", "--keys=esc@" + std::to_string(held + 1) + "p", "--frames=ref",
+        "demo.flc",       "0"};
+    Child run(reference);
+    ASSERT_TRUE(run.wait(window_limit));
+    auto frame_file = [&](uint32_t n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%05u.png", n);
+        return fixture::read_indexed_png(dir_.file("ref").string() + "/" + name);
+    };
+
+    client_->type(XK_Left);
+    EXPECT_TRUE(eventually([&] { return titled_frame_end(client_->title()) == held - 1; })) << client_->title();
+    auto previous = frame_file(held - 1);
+    ASSERT_TRUE(previous.has_value());
+    EXPECT_TRUE(settled_screen() == doubled(*previous)) << "Left: frame end " << held - 1;
+
+    client_->type(XK_Home);
+    EXPECT_TRUE(eventually([&] { return titled_frame_end(client_->title()) == 1; })) << client_->title();
+    auto first = frame_file(1);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(settled_screen() == doubled(*first)) << "Home: the first frame end";
+
+    client_->type(XK_Escape);  // ends a pause too
+    ASSERT_TRUE(child->wait(window_limit));
+    EXPECT_EQ(child->exit_status(), 0) << child->err();
+}

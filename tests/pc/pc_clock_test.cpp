@@ -109,3 +109,25 @@ TEST(RealClock, BusyWaitSleepsUntilTheNextTick) {
 }
 
 }  // namespace
+
+// A host that catches a run up at decoding speed turns the real clock
+// virtual and back: PC time goes on from where it stood each way, and the
+// real clock runs on from there at its rate.
+TEST(ClockSwitch, PcTimeGoesOnAcrossBothSwitches) {
+    TickClock clock;
+    clock.kind = ClockKind::real;
+    clock.rate_base_ns = 1'000'000'000;
+    const int64_t second = 1'000'000'000;
+    const uint64_t at_two_seconds = clock_pit_at(clock, 3 * second);
+    ASSERT_EQ(at_two_seconds, 2 * pit_hz);
+
+    switch_clock_kind(clock, ClockKind::virtual_time, 3 * second);
+    EXPECT_EQ(clock_pit_at(clock, 50 * second), at_two_seconds);  // host time no longer moves it
+    clock.virtual_pit += 10 * pit_hz;                             // the catch-up's waits
+
+    switch_clock_kind(clock, ClockKind::real, 60 * second);
+    EXPECT_EQ(clock_pit_at(clock, 60 * second), 12 * pit_hz);
+    EXPECT_EQ(clock_pit_at(clock, 61 * second), 13 * pit_hz);
+    set_clock_rate(clock, 2.0, 61 * second);
+    EXPECT_EQ(clock_pit_at(clock, 62 * second), 15 * pit_hz);
+}
