@@ -16,7 +16,7 @@
 #include "app/entry.h"
 #include "host/cli/options.h"
 #include "host/outputs/output_list.h"
-#include "host/session/replayed_run.h"
+#include "host/seek/replayed_run.h"
 #include "host/session/session_host.h"
 #include "pc/platform/memory_files.h"
 #include "pc/platform/stand_in_doors.h"

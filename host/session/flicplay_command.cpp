@@ -26,7 +26,7 @@
 #include "host/session/interrupt_requests.h"
 #include "host/output_paths/output_checks.h"
 #include "host/outputs/output_list.h"
-#include "host/session/replayed_run.h"
+#include "host/seek/replayed_run.h"
 #include "host/session/session_host.h"
 #include "host/session/unreachable_keys.h"
 #include "host/cli/startup_command_line.h"

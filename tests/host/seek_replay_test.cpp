@@ -15,7 +15,7 @@
 #include "host/cli/options.h"
 #include "host/outputs/output_list.h"
 #include "host/session/key_mapping.h"
-#include "host/session/replayed_run.h"
+#include "host/seek/replayed_run.h"
 #include "host/session/session_host.h"
 #include "pc/bios/keyboard.h"
 #include "pc/platform/memory_files.h"

@@ -1,4 +1,4 @@
-#include "host/session/run_position.h"
+#include "host/seek/run_position.h"
 
 #include <algorithm>
 

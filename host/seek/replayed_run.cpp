@@ -1,4 +1,4 @@
-#include "host/session/replayed_run.h"
+#include "host/seek/replayed_run.h"
 
 #include "app/entry.h"
 

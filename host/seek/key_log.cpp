@@ -1,4 +1,4 @@
-#include "host/session/key_log.h"
+#include "host/seek/key_log.h"
 
 #include <algorithm>
 
