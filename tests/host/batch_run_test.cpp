@@ -56,27 +56,12 @@ struct BatchFolder {
     }
 };
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = fixture::BinaryRun;
 
 // flicplay headless on the virtual clock with `args`, in `dir`.
 Outcome run_in(const fs::path& dir, Strings args) {
     args.insert(args.begin(), {"--display=none", "--clock=virtual"});
-    fixture::ChildSetup setup;
-    setup.args = args;
-    setup.dir = dir;
-    fixture::Child child(setup);
-    Outcome run;
-    if (!child.wait(run_limit)) {
-        ADD_FAILURE() << "still running after " << run_limit.count() << " s";
-        return run;
-    }
-    run.status = child.exit_status();
-    run.out = child.out();
-    run.err = child.err();
-    return run;
+    return fixture::run_child(dir, args, run_limit);
 }
 
 size_t count_of(const std::string& text, const std::string& part) {

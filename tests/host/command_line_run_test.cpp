@@ -83,26 +83,9 @@ struct Folder {
     }
 };
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = fixture::BinaryRun;
 
-Outcome run_in(const fs::path& dir, const Strings& args) {
-    fixture::ChildSetup setup;
-    setup.args = args;
-    setup.dir = dir;
-    fixture::Child child(setup);
-    Outcome run;
-    if (!child.wait(run_limit)) {
-        ADD_FAILURE() << "still running after " << run_limit.count() << " s";
-        return run;
-    }
-    run.status = child.exit_status();
-    run.out = child.out();
-    run.err = child.err();
-    return run;
-}
+Outcome run_in(const fs::path& dir, const Strings& args) { return fixture::run_child(dir, args, run_limit); }
 
 // A headless, reproducible run: what every case starts from.
 Strings headless(Strings args) {

@@ -1,5 +1,7 @@
 #include "support/child_process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <grp.h>
@@ -256,6 +258,24 @@ FullDisk::FullDisk(const std::filesystem::path& folder) : folder_(folder) {
 
 FullDisk::~FullDisk() {
     if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+BinaryRun run_child(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                    std::chrono::milliseconds limit) {
+    ChildSetup setup;
+    setup.args = args;
+    setup.dir = dir;
+    Child child(setup);
+    BinaryRun run;
+    if (!child.wait(limit)) {
+        ADD_FAILURE() << "still running after " << std::chrono::duration_cast<std::chrono::seconds>(limit).count()
+                      << " s";
+        return run;
+    }
+    run.status = child.exit_status();
+    run.out = child.out();
+    run.err = child.err();
+    return run;
 }
 
 bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit) {

@@ -15,6 +15,7 @@
 #include <vector>
 #include <termios.h>
 
+#include "support/binary_run.h"
 #include "support/temp_dir.h"
 
 namespace fixture {
@@ -97,6 +98,12 @@ private:
     bool ended_ = false;
     std::unique_ptr<Terminal> terminal_;
 };
+
+// flicplay run to its end in `dir` with `args` (no shell between): its
+// status and what it wrote. A run still going after `limit` is a failure
+// of the test, and its status stays -1.
+BinaryRun run_child(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                    std::chrono::milliseconds limit);
 
 // Waits until `path` exists, at most `limit`; false when it never did.
 bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit);
