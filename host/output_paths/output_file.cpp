@@ -87,6 +87,20 @@ int open_device(const std::filesystem::path& path, std::string& error) {
     }
 }
 
+// A file made with O_TMPFILE gets its name through its /proc/self/fd
+// link (linkat with AT_EMPTY_PATH needs a privilege); without /proc a
+// named temporary is used.
+bool unnamed_files_linkable() {
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+// Nothing at all is at `path`, not even a dangling symbolic link.
+bool free_name(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool close_checked(int fd, std::string& error) {
     if (::close(fd) == 0 || errno == EINTR) return true;
     error = std::strerror(errno);
@@ -116,6 +130,18 @@ bool OutputFile::refuse(std::string why, std::string& problem) {
 
 bool OutputFile::prepare(std::string& problem, bool probe) {
     if (prepared_) return true;
+    if (!probe && free_name(target_.path)) {
+        // The folder was found writable before the run and every name in it
+        // checked against the run's inputs and the other outputs then; a
+        // name still free is a new file there. One lstat instead of the
+        // walk of the whole path, which cost more than the picture's write.
+        destination_ = Destination{};
+        destination_.kind = Destination::Kind::new_file;
+        destination_.path = target_.path;
+        one_of_many_ = true;
+        prepared_ = true;
+        return true;
+    }
     destination_ = find_destination(target_.path);
     if (!destination_.why.empty()) return refuse(destination_.why, problem);
     std::string error;
@@ -131,10 +157,13 @@ bool OutputFile::prepare(std::string& problem, bool probe) {
         if (!probe) break;
         if (!make_temporary(error)) return refuse(error, problem);
         ::close(fd_);
-        ::unlink(temp_.c_str());
-        forget_temporary(temp_);
+        if (!unnamed_) {
+            ::unlink(temp_.c_str());
+            forget_temporary(temp_);
+        }
         fd_ = -1;
         temp_.clear();
+        unnamed_ = false;
         break;
     }
     if (terminal_ && target_.binary_format) {
@@ -152,6 +181,18 @@ bool OutputFile::prepare(std::string& problem, bool probe) {
 
 bool OutputFile::make_temporary(std::string& error) {
     const std::filesystem::path folder = destination_.path.parent_path();
+    if (one_of_many_ && unnamed_files_linkable()) {
+        // A folder's files come by the thousand, and its entries are what
+        // they cost: each new one is made without a name and linked under
+        // its own when complete, one entry added to the folder instead of a
+        // temporary's, its rename and its removal. A file system that
+        // cannot make one gets a named temporary.
+        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return true;
+        }
+    }
     for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
         std::filesystem::path name = folder / (std::string(temporary_prefix) + random_suffix());
         // 0666 as any new file: the umask decides, as for the final name.
@@ -214,6 +255,7 @@ bool OutputFile::commit(std::string& error) {
     }
     const int fd = fd_;
     fd_ = -1;
+    if (unnamed_) return commit_unnamed(fd, error);
     if (!close_checked(fd, error) || ::rename(temp_.c_str(), destination_.path.c_str()) != 0) {
         if (error.empty()) error = std::strerror(errno);
         discard();
@@ -222,6 +264,46 @@ bool OutputFile::commit(std::string& error) {
     forget_temporary(temp_);
     temp_.clear();
     done_ = true;
+    return true;
+}
+
+bool OutputFile::commit_unnamed(int fd, std::string& error) {
+    done_ = true;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const char* final_name = destination_.path.c_str();
+    bool made = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, final_name, AT_SYMLINK_FOLLOW) == 0;
+    bool replaced = false;
+    if (!made && errno == EEXIST) {
+        // Made by someone else while this one was written: replaced, as a
+        // named temporary renamed over it would have replaced it.
+        for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
+            const std::filesystem::path named =
+                destination_.path.parent_path() / (std::string(temporary_prefix) + random_suffix());
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST) continue;
+                break;
+            }
+            hold_temporary(named);
+            replaced = ::rename(named.c_str(), final_name) == 0;
+            if (!replaced) {
+                error = reason_for(errno);
+                ::unlink(named.c_str());
+            }
+            forget_temporary(named);
+            break;
+        }
+        made = replaced;
+    }
+    if (!made) {
+        if (error.empty()) error = reason_for(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!close_checked(fd, error)) {
+        // The bytes may not all be there: a file made just now goes again.
+        if (!replaced) ::unlink(final_name);
+        return false;
+    }
     return true;
 }
 

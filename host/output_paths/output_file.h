@@ -7,7 +7,9 @@
 //
 // The temporary name is short and fixed in length (".flicplay-" and six
 // letters), so that every name the file system takes for the final file
-// works: a name of 255 bytes has no room for a suffix.
+// works: a name of 255 bytes has no room for a suffix. The new files of a
+// folder's sequence are made without a name (O_TMPFILE) where the file
+// system can, and linked under theirs when complete.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -37,6 +39,8 @@ public:
     // prepare() for one more file of a folder whose probe passed (the next
     // frame pictures): what the path stands for is still looked at, the
     // probe file is not made again, as the file itself follows at once.
+    // Such a file may be opened and written on one thread and committed on
+    // another, one after the other.
     bool prepare_in_probed_folder(std::string& problem) { return prepare(problem, false); }
     // Why prepare() refused, without the line around it.
     const std::string& why() const { return why_; }
@@ -64,6 +68,7 @@ public:
 private:
     bool prepare(std::string& problem, bool probe);
     bool make_temporary(std::string& error);
+    bool commit_unnamed(int fd, std::string& error);
     bool refuse(std::string why, std::string& problem);
 
     OutputTarget target_;
@@ -74,6 +79,8 @@ private:
     bool done_ = false;
     int fd_ = -1;  // the temporary file's or the device's; never standard output's
     std::filesystem::path temp_;
+    bool one_of_many_ = false;  // a new file of a folder's sequence
+    bool unnamed_ = false;      // the temporary file has no name (O_TMPFILE)
 };
 
 // The prefix of every temporary file an output holds while it is written.

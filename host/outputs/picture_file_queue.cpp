@@ -12,27 +12,58 @@
 
 namespace host {
 
-void PictureFileQueue::write(Job& job) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!error_.empty() || abandoned_) return;
+namespace {
+
+OutputTarget target_for(const std::filesystem::path& path) {
+    return OutputTarget{"--frames", path.string(), OutputTarget::Kind::file, "PNG"};
+}
+
+// The job's file made and written, not yet under its name: the part of
+// the write any worker may do, since a new file has no name (or a hidden
+// temporary one) until its turn. False with `error` set.
+bool write_unnamed(OutputFile& out, const std::vector<uint8_t>& bytes, std::string& error) {
+    std::string problem;
+    const int fd = out.prepare_in_probed_folder(problem) ? out.open(error) : -1;
+    if (fd < 0 && error.empty()) error = out.why();
+    return fd >= 0 && write_fully(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size(), error);
+}
+
+}  // namespace
+
+void PictureFileQueue::work(Job& job) {
+    if (!job.repeat) {
+        encode_png(job.picture, level_, job.bytes, job.error);
+        job.picture = pc::Picture{};  // its memory back before the wait for the turn
+        if (job.error.empty() && !given_up()) {
+            job.file = std::make_unique<OutputFile>(target_for(job.path));
+            if (!write_unnamed(*job.file, job.bytes, job.error)) job.file.reset();
+        }
     }
-    const std::vector<uint8_t>& bytes = job.repeat ? last_bytes_ : job.bytes;
-    std::string error = job.encode_error;
+}
+
+bool PictureFileQueue::given_up() const {
+    std::lock_guard lock(mutex_);
+    return !error_.empty() || abandoned_;
+}
+
+void PictureFileQueue::write(Job& job) {
+    if (given_up()) return;
+    std::string& error = job.error;
     if (error.empty()) {
-        OutputFile out(OutputTarget{"--frames", job.path.string(), OutputTarget::Kind::file, "PNG"});
-        std::string problem;
-        const int fd = out.prepare_in_probed_folder(problem) ? out.open(error) : -1;
-        if (fd < 0 && error.empty()) error = out.why();
-        if (fd >= 0 && write_fully(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size(), error) &&
-            out.commit(error)) {
+        // A repeat is the file before it again, whose bytes are known only
+        // now.
+        if (job.repeat) {
+            job.file = std::make_unique<OutputFile>(target_for(job.path));
+            if (!write_unnamed(*job.file, last_bytes_, error)) job.file.reset();
+        }
+        if (job.file && job.file->commit(error)) {
             if (!job.repeat) last_bytes_.swap(job.bytes);
             std::lock_guard lock(mutex_);
             ++written_;
             return;
         }
-        out.discard();
     }
+    job.file.reset();
     std::lock_guard lock(mutex_);
     if (error_.empty()) error_ = "frame " + job.path.string() + " and the frames after it not written: " + error;
 }
@@ -42,13 +73,7 @@ void PictureFileQueue::push(const pc::Picture& picture, std::filesystem::path pa
     job->path = std::move(path);
     job->repeat = repeat;
     if (!repeat) job->picture = picture;
-    const int level = level_;
-    workers_.push(
-        [job, level] {
-            if (!job->repeat) encode_png(job->picture, level, job->bytes, job->encode_error);
-            job->picture = pc::Picture{};  // its memory back before the wait for the turn
-        },
-        [this, job] { write(*job); });
+    workers_.push([this, job] { work(*job); }, [this, job] { write(*job); });
 }
 
 void PictureFileQueue::abandon() {

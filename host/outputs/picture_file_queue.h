@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include "host/output_paths/output_file.h"
 #include "host/outputs/ordered_workers.h"
 #include "pc/picture.h"
 
@@ -49,11 +50,16 @@ private:
         std::filesystem::path path;
         bool repeat = false;
         std::vector<uint8_t> bytes;
-        std::string encode_error;
+        std::unique_ptr<OutputFile> file;  // written, not yet named
+        std::string error;
     };
 
-    // The job's file; called in turn.
+    // The job's PNG and its file's bytes; on any worker.
+    void work(Job& job);
+    // The job's file named; called in turn.
     void write(Job& job);
+    // A picture could not be written, or the queue was abandoned.
+    bool given_up() const;
 
     const int level_;
     mutable std::mutex mutex_;  // what the in-turn part and the caller share

@@ -4,6 +4,8 @@
 // the sequence at the frame that failed, with nothing half-written left.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +132,61 @@ TEST(FramesBehindTheRun, DiscardKeepsEveryFrameReachedAndNoTemporary) {
     const std::vector<std::string> names = names_in(frames_dir);
     ASSERT_EQ(names.size(), 40u);
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], host::frame_file_name(uint32_t(i + 1)));
+}
+
+// The door for one file of a folder's sequence: opened and written, then
+// committed, perhaps on another thread. Until the commit the file is not
+// under its name; after it the folder holds that name alone.
+struct SequenceFile {
+    fs::path path;
+    host::OutputFile file;
+    explicit SequenceFile(const fs::path& p)
+        : path(p), file(host::OutputTarget{"--frames", p.string(), host::OutputTarget::Kind::file, "PNG"}) {}
+
+    void write(const std::string& bytes) {
+        std::string problem, error;
+        ASSERT_TRUE(file.prepare_in_probed_folder(problem)) << problem;
+        const int fd = file.open(error);
+        ASSERT_GE(fd, 0) << error;
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+};
+
+std::string text_of(const fs::path& path) {
+    const std::vector<uint8_t> bytes = bytes_of(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(FolderSequenceFile, IsUnderItsNameOnlyOnceCommitted) {
+    fixture::TempDir dir;
+    SequenceFile f(dir.file("00001.png"));
+    f.write("picture");
+    EXPECT_FALSE(fs::exists(f.path));
+    std::string error;
+    ASSERT_TRUE(f.file.commit(error)) << error;
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"00001.png"}));
+    EXPECT_EQ(text_of(f.path), "picture");
+}
+
+// Someone else's file made under the name meanwhile is replaced, as a
+// temporary renamed over it replaces it, and no temporary is left.
+TEST(FolderSequenceFile, ReplacesAFileMadeUnderItsNameMeanwhile) {
+    fixture::TempDir dir;
+    SequenceFile f(dir.file("00001.png"));
+    f.write("picture");
+    std::ofstream(f.path) << "made meanwhile";
+    std::string error;
+    ASSERT_TRUE(f.file.commit(error)) << error;
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"00001.png"}));
+    EXPECT_EQ(text_of(f.path), "picture");
+}
+
+TEST(FolderSequenceFile, GivenUpLeavesNothing) {
+    fixture::TempDir dir;
+    SequenceFile f(dir.file("00001.png"));
+    f.write("half a picture");
+    f.file.discard();
+    EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
 }  // namespace
