@@ -9,6 +9,10 @@
 
 #include "pc/vga/picture_vga.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pc {
 
 namespace {
@@ -58,6 +62,46 @@ void render_rows(const Vga& v, const VgaScan& s, int pan, Picture& out, Emit emi
     }
 }
 
+// In byte mode with the counter stepping every clock and no row scan bits
+// in the address, a row's fetches are consecutive plane addresses: the
+// unchained 256-colour picture programs leave. Its rows are then the four
+// planes' slices interleaved, as long as no row wraps at the planes' end.
+bool rows_are_plane_slices(const VgaScan& s, int clocks) {
+    if (s.address_shift != 0 || s.clock_shift != 0 || s.row_scan_bit13 || s.row_scan_bit14) return false;
+    return std::all_of(s.rows.begin(), s.rows.begin() + s.height,
+                       [clocks](VgaRowStart row) { return uint32_t(row.address) + uint32_t(clocks) <= 0x10000; });
+}
+
+// Pixel 4i+p of the row is byte i of plane p, under the DAC mask.
+void interleave_planes(const Vga& v, uint16_t address, int clocks, uint8_t mask, uint8_t* dst) {
+    const uint8_t* p0 = v.planes[0].data() + address;
+    const uint8_t* p1 = v.planes[1].data() + address;
+    const uint8_t* p2 = v.planes[2].data() + address;
+    const uint8_t* p3 = v.planes[3].data() + address;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i m = _mm_set1_epi8(char(mask));
+    for (; i + 16 <= clocks; i += 16, dst += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + i));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p3 + i));
+        const __m128i ab_lo = _mm_unpacklo_epi8(a, b), ab_hi = _mm_unpackhi_epi8(a, b);
+        const __m128i cd_lo = _mm_unpacklo_epi8(c, d), cd_hi = _mm_unpackhi_epi8(c, d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_and_si128(_mm_unpacklo_epi16(ab_lo, cd_lo), m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_and_si128(_mm_unpackhi_epi16(ab_lo, cd_lo), m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm_and_si128(_mm_unpacklo_epi16(ab_hi, cd_hi), m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), _mm_and_si128(_mm_unpackhi_epi16(ab_hi, cd_hi), m));
+    }
+#endif
+    for (; i < clocks; ++i, dst += 4) {
+        dst[0] = p0[i] & mask;
+        dst[1] = p1[i] & mask;
+        dst[2] = p2[i] & mask;
+        dst[3] = p3[i] & mask;
+    }
+}
+
 }  // namespace
 
 void vga_picture_palette(const Vga& v, Picture& out) {
@@ -76,6 +120,22 @@ void render_vga_border(const Vga& v, const VgaScan& s, Picture& out) {
 void render_vga_256(const Vga& v, const VgaScan& s, Picture& out) {
     const uint8_t mask = v.dac_mask;
     const int pan = (v.ac[0x13] & 0x07) >> 1;
+    const int clocks = s.char_clocks + (pan ? 1 : 0);
+    if (rows_are_plane_slices(s, clocks)) {
+        size_picture(s, out);
+        const bool whole_rows = pan == 0 && s.width == clocks * 4;
+        std::vector<uint8_t> row_pixels(whole_rows ? 0 : size_t(clocks) * 4);
+        for (int y = 0; y < s.height; ++y) {
+            uint8_t* const line = out.pixels.data() + size_t(y) * size_t(s.width);
+            if (whole_rows) {
+                interleave_planes(v, s.rows[size_t(y)].address, clocks, mask, line);
+            } else {
+                interleave_planes(v, s.rows[size_t(y)].address, clocks, mask, row_pixels.data());
+                std::copy_n(row_pixels.data() + pan, s.width, line);
+            }
+        }
+        return;
+    }
     render_rows<4>(v, s, pan, out, [mask](Fetch f, uint8_t* dst) {
         dst[0] = f.p0 & mask;
         dst[1] = f.p1 & mask;

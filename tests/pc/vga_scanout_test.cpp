@@ -222,44 +222,67 @@ TEST_P(VgaMisprogrammed, ShowsWhatTheRegistersSay) {
     EXPECT_EQ(wrong, 0);
 }
 
-uint8_t unchained_pixel(int x, int y) { return plane_byte(x & 3, uint32_t(y * 80 + x / 4)); }
+uint8_t unchained_pixel(int x, int y, uint32_t start = 0) {
+    return plane_byte(x & 3, start + uint32_t(y * 80 + x / 4));
+}
+
+void start_address(uint16_t address) {
+    crtc(0x0C, uint8_t(address >> 8));
+    crtc(0x0D, uint8_t(address));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VgaMisprogrammed,
-    ::testing::Values(MisprogrammedCase{"ProgrammedRight", [] {}, 320, 200, unchained_pixel},
-                      MisprogrammedCase{"DoublewordLeftOnAfterUnchaining", [] { crtc(0x14, 0x40); }, 320, 200,
-                                        // Each fetch reads address 4 * MA: only every 4th byte shows.
-                                        [](int x, int y) {
-                                            uint32_t ma = uint32_t(y * 80 + x / 4) & 0xFFFF;
-                                            return plane_byte(x & 3, (ma << 2) | ((ma >> 12) & 3));
-                                        }},
-                      MisprogrammedCase{"StartAddressOneRowOn",
-                                        [] {
-                                            crtc(0x0C, 0x00);
-                                            crtc(0x0D, 80);
-                                        },
-                                        320, 200, [](int x, int y) { return unchained_pixel(x, y + 1); }},
-                      MisprogrammedCase{"OffsetDoubled", [] { crtc(0x13, 80); }, 320, 200,
-                                        [](int x, int y) { return plane_byte(x & 3, uint32_t(y * 160 + x / 4)); }},
-                      MisprogrammedCase{"DacMaskLowNibble", [] { pc::out8(0x3C6, 0x0F); }, 320, 200,
-                                        [](int x, int y) { return uint8_t(unchained_pixel(x, y) & 0x0F); }},
-                      MisprogrammedCase{"PaletteAddressSourceLeftZero",
-                                        [] {
-                                            pc::in8(0x3DA);
-                                            pc::out8(0x3C0, 0x11);  // overscan, and no bit 5
-                                            pc::out8(0x3C0, 0x05);
-                                        },
-                                        320, 200, [](int, int) { return uint8_t(0x05); }},
-                      MisprogrammedCase{"ScreenOff", [] { seq(0x01, 0x21); }, 320, 200,
-                                        [](int, int) { return uint8_t(0x00); }},
-                      MisprogrammedCase{"ProtectLeftOnFor480Lines",
-                                        [] {
-                                            // The 480-line timing without unlocking: 06h and 07h keep
-                                            // the 449-line frame, so display end (480) is never reached.
-                                            unchained(240, false);
-                                            fill_planes();
-                                        },
-                                        320, 224, unchained_pixel}),
+    ::testing::Values(
+        MisprogrammedCase{"ProgrammedRight", [] {}, 320, 200, [](int x, int y) { return unchained_pixel(x, y); }},
+        MisprogrammedCase{"DoublewordLeftOnAfterUnchaining", [] { crtc(0x14, 0x40); }, 320, 200,
+                          // Each fetch reads address 4 * MA: only every 4th byte shows.
+                          [](int x, int y) {
+                              uint32_t ma = uint32_t(y * 80 + x / 4) & 0xFFFF;
+                              return plane_byte(x & 3, (ma << 2) | ((ma >> 12) & 3));
+                          }},
+        MisprogrammedCase{"StartAddressOneRowOn",
+                          [] {
+                              crtc(0x0C, 0x00);
+                              crtc(0x0D, 80);
+                          },
+                          320, 200, [](int x, int y) { return unchained_pixel(x, y + 1); }},
+        // The bulk row fetch: rows that end exactly at the planes'
+        // end, rows that wrap there, a start on an odd byte, and the
+        // pel panning that fetches one clock more.
+        MisprogrammedCase{"LastRowEndsAtThePlanesEnd", [] { start_address(0x10000 - 200 * 80); }, 320, 200,
+                          [](int x, int y) { return unchained_pixel(x, y, 0x10000 - 200 * 80); }},
+        MisprogrammedCase{"RowsWrapAtThePlanesEnd", [] { start_address(0x10000 - 79); }, 320, 200,
+                          [](int x, int y) { return unchained_pixel(x, y, 0x10000 - 79); }},
+        MisprogrammedCase{"StartOnAnOddByte", [] { start_address(0x0101); }, 320, 200,
+                          [](int x, int y) { return unchained_pixel(x, y, 0x0101); }},
+        MisprogrammedCase{"PannedByThreePixels",
+                          [] {
+                              pc::in8(0x3DA);
+                              pc::out8(0x3C0, 0x33);  // 13h, the palette address source kept
+                              pc::out8(0x3C0, 0x06);  // three 256-colour pixels
+                          },
+                          320, 200, [](int x, int y) { return unchained_pixel(x + 3, y); }},
+        MisprogrammedCase{"OffsetDoubled", [] { crtc(0x13, 80); }, 320, 200,
+                          [](int x, int y) { return plane_byte(x & 3, uint32_t(y * 160 + x / 4)); }},
+        MisprogrammedCase{"DacMaskLowNibble", [] { pc::out8(0x3C6, 0x0F); }, 320, 200,
+                          [](int x, int y) { return uint8_t(unchained_pixel(x, y) & 0x0F); }},
+        MisprogrammedCase{"PaletteAddressSourceLeftZero",
+                          [] {
+                              pc::in8(0x3DA);
+                              pc::out8(0x3C0, 0x11);  // overscan, and no bit 5
+                              pc::out8(0x3C0, 0x05);
+                          },
+                          320, 200, [](int, int) { return uint8_t(0x05); }},
+        MisprogrammedCase{"ScreenOff", [] { seq(0x01, 0x21); }, 320, 200, [](int, int) { return uint8_t(0x00); }},
+        MisprogrammedCase{"ProtectLeftOnFor480Lines",
+                          [] {
+                              // The 480-line timing without unlocking: 06h and 07h keep
+                              // the 449-line frame, so display end (480) is never reached.
+                              unchained(240, false);
+                              fill_planes();
+                          },
+                          320, 224, [](int x, int y) { return unchained_pixel(x, y); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VgaMisprogrammed, ProtectedTimingKeepsTheFourHundredLineFrame) {
