@@ -32,14 +32,89 @@ struct ColourMap {
 
 constexpr uint16_t longest_delay = 0xFFFF;
 
+// The frames of at most this many pixels are encoded on the caller's
+// thread when they can be: giflib takes some 15 ns a pixel, and a
+// handover to a worker (two wake-ups) as long as a few thousand.
+constexpr int64_t small_frame_pixels = 4096;
+
 // giflib hands on a few bytes at a time; they go out in pieces of this.
 constexpr size_t piece_bytes = size_t(64) << 10;
+
+// A frame's blocks (its control extension, image descriptor, own colours
+// and image data) encoded alone. giflib encodes images only within a
+// file, so a file of its own is begun in memory, under the same screen
+// and global colours; the bytes after its screen descriptor are the ones
+// a single writer of the whole file puts there, since nothing in an
+// image's encoding depends on the images before it.
+struct FrameBytes {
+    std::string bytes;
+    bool closing = false;  // the trailer giflib writes at the close is not the frame's
+};
+
+int take_frame_bytes(GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* out = static_cast<FrameBytes*>(gif->UserData);
+    if (!out->closing) out->bytes.append(reinterpret_cast<const char*>(bytes), size_t(count));
+    return count;
+}
+
+bool encode_frame(const GifFrameDiff* diff, const pc::Picture& after, const std::array<pc::Rgb, 256>& global,
+                  uint16_t delay_cs, std::string& bytes, std::string& error) {
+    FrameBytes out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, take_frame_bytes, &err);
+    if (!gif) {
+        error = GifErrorString(err);
+        return false;
+    }
+    const auto close = [&] {
+        out.closing = true;
+        EGifCloseFile(gif, nullptr);
+    };
+    const auto giflib_failed = [&] {
+        error = GifErrorString(gif->Error);
+        close();
+        return false;
+    };
+    EGifSetGifVersion(gif, true);
+    {
+        ColourMap screen(global);
+        if (EGifPutScreenDesc(gif, after.width, after.height, 8, 0, screen.map) != GIF_OK) return giflib_failed();
+    }
+    const size_t start = out.bytes.size();
+    // The first frame is the whole screen in the global colours; each one
+    // after it only what changed colour (gif_frame_plan.h).
+    const GifFramePlan plan = diff ? diff->plan() : GifFramePlan{0, 0, after.width, after.height, -1, false};
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs,
+                                 plan.transparent < 0 ? NO_TRANSPARENT_COLOR : plan.transparent};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK) return giflib_failed();
+    std::optional<ColourMap> local;
+    if (plan.own_colours) local.emplace(after.palette);
+    if (EGifPutImageDesc(gif, plan.left, plan.top, plan.width, plan.height, false, local ? local->map : nullptr) !=
+        GIF_OK) {
+        return giflib_failed();
+    }
+    std::vector<uint8_t> row(size_t(plan.width));
+    for (int y = plan.top; y < plan.top + plan.height; ++y) {
+        if (diff) {
+            diff->row(y, row.data());
+        } else {
+            const uint8_t* src = &after.pixels[size_t(y) * size_t(after.width)];
+            std::copy(src, src + plan.width, row.begin());
+        }
+        if (EGifPutLine(gif, row.data(), plan.width) != GIF_OK) return giflib_failed();
+    }
+    bytes.assign(out.bytes, start);
+    close();
+    return true;
+}
 
 }  // namespace
 
 int GifWriter::take_bytes(GifFileType* gif, const GifByteType* bytes, int count) {
     auto* writer = static_cast<GifWriter*>(gif->UserData);
-    if (!writer->error_.empty()) return count;  // given up: nothing more goes out
+    if (writer->failed()) return count;  // given up: nothing more goes out
     writer->pending_.append(reinterpret_cast<const char*>(bytes), size_t(count));
     if (writer->pending_.size() >= piece_bytes && !writer->hand_on()) return 0;
     return count;
@@ -55,18 +130,28 @@ bool GifWriter::hand_on() {
     return written;
 }
 
-GifWriter::GifWriter(std::filesystem::path path, int loop)
-    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}, loop) {}
+GifWriter::GifWriter(std::filesystem::path path, int loop, unsigned workers)
+    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}, loop, workers) {}
 
-GifWriter::GifWriter(OutputTarget target, int loop) : file_(std::move(target)), loop_(loop) {}
+// At most two pictures in hand per worker, and one more: the frames queued
+// hold their pictures, so the memory stays a few pictures' worth.
+GifWriter::GifWriter(OutputTarget target, int loop, unsigned workers)
+    : file_(std::move(target)), loop_(loop), workers_(workers, size_t(2) * workers + 1) {}
 
 GifWriter::~GifWriter() {
     fail("discarded");  // giflib's last bytes go nowhere
+    workers_.abandon();
     if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
 void GifWriter::fail(const std::string& what) {
+    std::lock_guard lock(error_mutex_);
     if (error_.empty()) error_ = what;
+}
+
+bool GifWriter::failed() const {
+    std::lock_guard lock(error_mutex_);
+    return !error_.empty();
 }
 
 bool GifWriter::start(const pc::Picture& picture) {
@@ -89,7 +174,6 @@ bool GifWriter::start(const pc::Picture& picture) {
         return false;
     }
     if (loop_ >= 0 && !put_loop()) return false;
-    last_ = picture;
     global_palette_ = picture.palette;
     return true;
 }
@@ -110,86 +194,78 @@ bool GifWriter::put_loop() {
 }
 
 bool GifWriter::add(const pc::Picture& picture, uint64_t delay_cs) {
-    if (!error_.empty() || delay_cs == 0) return error_.empty();
+    if (failed() || delay_cs == 0) return !failed();
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
         fail("a picture without pixels");
         return false;
     }
-    bool first = !gif_;
-    if (first && !start(picture)) return false;
-    if (picture.width != last_.width || picture.height != last_.height) {
+    if (!gif_ && !start(picture)) return false;
+    if (last_ && (picture.width != last_->width || picture.height != last_->height)) {
         fail("the picture changed size during the recording");
         return false;
     }
+    auto shown = std::make_shared<const pc::Picture>(picture);
     // Delays beyond the format's 16 bits continue in repeats of the picture.
-    bool ok = put_frame(picture, uint16_t(std::min<uint64_t>(delay_cs, longest_delay)));
-    for (delay_cs -= std::min<uint64_t>(delay_cs, longest_delay); ok && delay_cs > 0;) {
-        uint64_t part = std::min<uint64_t>(delay_cs, longest_delay);
-        ok = put_frame(picture, uint16_t(part));
+    queue_frame(last_, shown, uint16_t(std::min<uint64_t>(delay_cs, longest_delay)));
+    for (delay_cs -= std::min<uint64_t>(delay_cs, longest_delay); delay_cs > 0;) {
+        const uint64_t part = std::min<uint64_t>(delay_cs, longest_delay);
+        queue_frame(shown, shown, uint16_t(part));
         delay_cs -= part;
     }
-    return ok;
+    last_ = std::move(shown);
+    return !failed();
 }
 
-bool GifWriter::put_frame(const pc::Picture& picture, uint16_t delay_cs) {
-    // The first frame is the whole screen in the global colours; each one
-    // after it only what changed colour (gif_frame_plan.h).
-    std::optional<GifFrameDiff> diff;
-    GifFramePlan plan{0, 0, picture.width, picture.height, -1, false};
-    if (frames_ > 0) {
-        diff.emplace(last_, picture, global_palette_);
-        plan = diff->plan();
-    }
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs,
-                                 plan.transparent < 0 ? NO_TRANSPARENT_COLOR : plan.transparent};
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK) {
-        fail(GifErrorString(gif_->Error));
-        return false;
-    }
-    std::optional<ColourMap> local;
-    if (plan.own_colours) local.emplace(picture.palette);
-    // giflib keeps its copy of the last frame's own colours until the next
-    // frame brings its own; a frame without them would leave that copy
-    // behind unfreed (792 bytes a time), so it is let go here.
-    if (!local && gif_->Image.ColorMap) {
-        GifFreeMapObject(gif_->Image.ColorMap);
-        gif_->Image.ColorMap = nullptr;
-    }
-    if (EGifPutImageDesc(gif_, plan.left, plan.top, plan.width, plan.height, false, local ? local->map : nullptr) !=
-        GIF_OK) {
-        fail(GifErrorString(gif_->Error));
-        return false;
-    }
-    row_.resize(size_t(plan.width));
-    for (int y = plan.top; y < plan.top + plan.height; ++y) {
-        if (diff) {
-            diff->row(y, row_.data());
-        } else {
-            const uint8_t* src = &picture.pixels[size_t(y) * size_t(picture.width)];
-            std::copy(src, src + plan.width, row_.begin());
-        }
-        if (EGifPutLine(gif_, row_.data(), plan.width) != GIF_OK) {
-            fail(GifErrorString(gif_->Error));
-            return false;
-        }
-    }
-    last_ = picture;
+void GifWriter::queue_frame(Shared before, Shared after, uint16_t delay_cs) {
+    auto frame = std::make_shared<Frame>();
+    frame->before = std::move(before);
+    frame->after = std::move(after);
+    frame->delay_cs = delay_cs;
+    if (frame->before) frame->diff.emplace(*frame->before, *frame->after, global_palette_);
     ++frames_;
-    return true;
+    // A frame of a few pixels costs less than its handover to a worker:
+    // done here, when no frame before it is still in hand.
+    const GifFramePlan& plan = frame->diff ? frame->diff->plan() : GifFramePlan{0, 0, 0, 0, -1, false};
+    const bool small = frame->diff && int64_t(plan.width) * plan.height <= small_frame_pixels;
+    if (small && workers_.nothing_in_hand()) {
+        encode(*frame);
+        put(*frame);
+        return;
+    }
+    workers_.push([this, frame] { encode(*frame); }, [this, frame] { put(*frame); });
+}
+
+void GifWriter::encode(Frame& frame) const {
+    encode_frame(frame.diff ? &*frame.diff : nullptr, *frame.after, global_palette_, frame.delay_cs, frame.bytes,
+                 frame.error);
+    // The pictures' memory back before the wait for the turn.
+    frame.diff.reset();
+    frame.before.reset();
+    frame.after.reset();
+}
+
+void GifWriter::put(Frame& frame) {
+    if (failed()) return;
+    if (!frame.error.empty()) {
+        fail(frame.error);
+        return;
+    }
+    pending_ += frame.bytes;
+    if (pending_.size() >= piece_bytes) hand_on();
 }
 
 bool GifWriter::finish(std::string& error) {
-    if (error_.empty() && !gif_) fail("no frame was recorded");
+    workers_.drain();
+    if (!failed() && !gif_) fail("no frame was recorded");
     if (gif_) {
         int err = 0;
         if (EGifCloseFile(gif_, &err) != GIF_OK) fail(GifErrorString(err));
         gif_ = nullptr;
-        if (error_.empty()) hand_on();
+        if (!failed()) hand_on();
     }
-    if (!error_.empty()) {
+    if (failed()) {
+        std::lock_guard lock(error_mutex_);
         error = error_;
         file_.discard();
         return false;
@@ -199,6 +275,7 @@ bool GifWriter::finish(std::string& error) {
 
 void GifWriter::discard() {
     fail("discarded");  // a later add() must not make the file again
+    workers_.abandon();
     if (gif_) EGifCloseFile(gif_, nullptr);
     gif_ = nullptr;
     file_.discard();
@@ -212,9 +289,9 @@ void GifWriter::discard() {
 #include "host/formats/gif_writer.h"
 
 namespace host {
-GifWriter::GifWriter(std::filesystem::path path, int loop)
-    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}, loop) {}
-GifWriter::GifWriter(OutputTarget target, int loop) : file_(std::move(target)), loop_(loop) {}
+GifWriter::GifWriter(std::filesystem::path path, int loop, unsigned workers)
+    : GifWriter(OutputTarget{"", path.string(), OutputTarget::Kind::file, "GIF"}, loop, workers) {}
+GifWriter::GifWriter(OutputTarget target, int loop, unsigned) : file_(std::move(target)), loop_(loop), workers_(0, 1) {}
 GifWriter::~GifWriter() = default;
 bool GifWriter::add(const pc::Picture&, uint64_t) { return false; }
 bool GifWriter::finish(std::string& error) {

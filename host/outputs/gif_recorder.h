@@ -27,10 +27,12 @@ inline constexpr uint64_t shortest_honoured_delay_cs = 2;
 
 class GifRecorder final : public Output {
 public:
-    // `loop`: GifWriter's; `shape`: the size the pictures are stored in.
-    explicit GifRecorder(std::filesystem::path path, int loop = 0, OutputShape shape = {})
+    // `loop`, `workers`: GifWriter's; `shape`: the size the pictures are
+    // stored in.
+    explicit GifRecorder(std::filesystem::path path, int loop = 0, OutputShape shape = {},
+                         unsigned workers = OrderedWorkers::for_this_host())
         : path_(path == "-" ? "standard output" : path.string()),
-          writer_(OutputTarget{"--record", path.string(), OutputTarget::Kind::file, "GIF"}, loop),
+          writer_(OutputTarget{"--record", path.string(), OutputTarget::Kind::file, "GIF"}, loop, workers),
           scaler_(shape) {}
 
     std::string path() const override { return path_; }

@@ -93,6 +93,11 @@ void OrderedWorkers::drain() {
     caller_waiting_ = false;
 }
 
+bool OrderedWorkers::nothing_in_hand() {
+    std::lock_guard lock(mutex_);
+    return in_hand_ == 0;
+}
+
 void OrderedWorkers::abandon() {
     {
         std::lock_guard lock(mutex_);

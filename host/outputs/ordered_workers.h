@@ -31,6 +31,10 @@ public:
     void push(std::function<void()> work, std::function<void()> in_turn);
     // Returns once every piece handed over is done.
     void drain();
+    // Every piece handed over is done: one the caller does itself now
+    // comes in its order. A piece too small to be worth a handover is
+    // done so.
+    bool nothing_in_hand();
     // Pieces not begun are dropped; returns once the workers stopped.
     void abandon();
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,5 +198,57 @@ INSTANTIATE_TEST_SUITE_P(Counts, GifLoopTest,
                          testing::Values(LoopCase{"none", -1, std::nullopt}, LoopCase{"for_ever", 0, 0},
                                          LoopCase{"three_times", 3, 3}, LoopCase{"most", 65535, 65535}),
                          [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+// Frames encoded on workers (the large ones) and on the caller's thread
+// (the small ones, when none is in hand) must make the very file one
+// thread makes: the frames' blocks in order, whatever thread encoded them.
+class GifWriterWorkers : public testing::TestWithParam<unsigned> {};
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_P(GifWriterWorkers, WriteTheFileOneThreadWrites) {
+    // 96x80: a whole new picture is worth a worker, a few pixels are not.
+    std::vector<pc::Picture> pictures;
+    pc::Picture p;
+    p.width = 96;
+    p.height = 80;
+    p.pixels.assign(size_t(p.width * p.height), 0);
+    for (int i = 0; i < 256; ++i) p.palette[size_t(i)] = {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i)};
+    uint32_t x = 7;
+    const auto next = [&x] { return x = x * 1103515245u + 12345u, uint8_t(x >> 16); };
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame % 7 == 0) {
+            for (uint8_t& pixel : p.pixels) pixel = next();  // all of it
+        } else if (frame % 11 == 5) {
+            p.palette[next()] = {next(), next(), next()};  // a colour, and the pixels that show it
+        } else {
+            for (int n = 0; n < 3; ++n) p.pixels[next() % p.pixels.size()] = next();  // a few pixels
+        }
+        pictures.push_back(p);
+    }
+    fixture::TempDir dir;
+    const auto write = [&](const std::string& name, unsigned workers) {
+        const std::filesystem::path path = dir.file(name);
+        host::GifWriter writer(path, 0, workers);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            // Now and then longer than a frame's delay can say: the picture again.
+            EXPECT_TRUE(writer.add(pictures[i], i % 13 == 3 ? 70000 : 4 + i % 5));
+        }
+        std::string error;
+        EXPECT_TRUE(writer.finish(error)) << error;
+        return file_bytes(path);
+    };
+    const std::string alone = write("alone.gif", 0);
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(write("workers.gif", GetParam()), alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, GifWriterWorkers, testing::Values(1u, 3u, 6u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return std::to_string(info.param) + "_workers";
+                         });
 
 }  // namespace
