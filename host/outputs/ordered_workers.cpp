@@ -8,9 +8,10 @@ namespace host {
 
 namespace {
 
-// More threads than this gain nothing: the parts in turn (file creation
-// and renaming, the list's writes) go one after the other anyway.
-constexpr unsigned most_workers = 6;
+// More threads than this gain nothing: the parts in turn (a frame file's
+// name, a hash line) go one after the other anyway, and each thread's
+// pieces in hand hold pictures.
+constexpr unsigned most_workers = 16;
 
 }  // namespace
 

@@ -30,15 +30,39 @@ bool write_unnamed(OutputFile& out, const std::vector<uint8_t>& bytes, std::stri
 
 }  // namespace
 
+void PictureFileQueue::Encoded::set(std::vector<uint8_t> made, std::string failure) {
+    {
+        std::lock_guard lock(mutex);
+        bytes = std::move(made);
+        error = std::move(failure);
+        ready = true;
+    }
+    done.notify_all();
+}
+
+const std::vector<uint8_t>* PictureFileQueue::Encoded::get(std::string& failure) {
+    std::unique_lock lock(mutex);
+    // The picture was taken from the queue before its repeats (the queue
+    // is taken in order), so a worker is at it now.
+    done.wait(lock, [this] { return ready; });
+    if (!error.empty()) failure = error;
+    return error.empty() ? &bytes : nullptr;
+}
+
 void PictureFileQueue::work(Job& job) {
     if (!job.repeat) {
-        encode_png(job.picture, level_, job.bytes, job.error);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!given_up()) encode_png(job.picture, level_, bytes, error);
         job.picture = pc::Picture{};  // its memory back before the wait for the turn
-        if (job.error.empty() && !given_up()) {
-            job.file = std::make_unique<OutputFile>(target_for(job.path));
-            if (!write_unnamed(*job.file, job.bytes, job.error)) job.file.reset();
-        }
+        job.png->set(std::move(bytes), std::move(error));
     }
+    const std::vector<uint8_t>* bytes = job.png->get(job.error);
+    if (bytes && !given_up()) {
+        job.file = std::make_unique<OutputFile>(target_for(job.path));
+        if (!write_unnamed(*job.file, *bytes, job.error)) job.file.reset();
+    }
+    job.png.reset();  // the last job that holds the bytes lets them go
 }
 
 bool PictureFileQueue::given_up() const {
@@ -49,19 +73,10 @@ bool PictureFileQueue::given_up() const {
 void PictureFileQueue::write(Job& job) {
     if (given_up()) return;
     std::string& error = job.error;
-    if (error.empty()) {
-        // A repeat is the file before it again, whose bytes are known only
-        // now.
-        if (job.repeat) {
-            job.file = std::make_unique<OutputFile>(target_for(job.path));
-            if (!write_unnamed(*job.file, last_bytes_, error)) job.file.reset();
-        }
-        if (job.file && job.file->commit(error)) {
-            if (!job.repeat) last_bytes_.swap(job.bytes);
-            std::lock_guard lock(mutex_);
-            ++written_;
-            return;
-        }
+    if (error.empty() && job.file && job.file->commit(error)) {
+        std::lock_guard lock(mutex_);
+        ++written_;
+        return;
     }
     job.file.reset();
     std::lock_guard lock(mutex_);
@@ -71,8 +86,12 @@ void PictureFileQueue::write(Job& job) {
 void PictureFileQueue::push(const pc::Picture& picture, std::filesystem::path path, bool repeat) {
     auto job = std::make_shared<Job>();
     job->path = std::move(path);
-    job->repeat = repeat;
-    if (!repeat) job->picture = picture;
+    job->repeat = repeat && last_png_;
+    if (!job->repeat) {
+        job->picture = picture;
+        last_png_ = std::make_shared<Encoded>();
+    }
+    job->png = last_png_;
     workers_.push([this, job] { work(*job); }, [this, job] { write(*job); });
 }
 

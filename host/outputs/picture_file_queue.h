@@ -9,6 +9,7 @@
 // likely) nothing more is written: a sequence with holes would be worse
 // than a short one.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,11 +46,24 @@ public:
     std::string error() const;
 
 private:
-    struct Job {
-        pc::Picture picture;
-        std::filesystem::path path;
-        bool repeat = false;
+    // A picture's PNG, made once by the worker that encodes it and read by
+    // the workers that write its repeats' files, which wait for it.
+    struct Encoded {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool ready = false;
         std::vector<uint8_t> bytes;
+        std::string error;
+
+        void set(std::vector<uint8_t> made, std::string failure);
+        // Waits until set; the bytes, or null with `error` set.
+        const std::vector<uint8_t>* get(std::string& failure);
+    };
+    struct Job {
+        pc::Picture picture;  // none for a repeat
+        bool repeat = false;
+        std::filesystem::path path;
+        std::shared_ptr<Encoded> png;      // its own, or the repeated picture's
         std::unique_ptr<OutputFile> file;  // written, not yet named
         std::string error;
     };
@@ -66,8 +80,8 @@ private:
     bool abandoned_ = false;
     uint32_t written_ = 0;
     std::string error_;
-    std::vector<uint8_t> last_bytes_;  // the last file written, for repeats; in turn only
-    OrderedWorkers workers_;           // last: stopped before the rest goes
+    std::shared_ptr<Encoded> last_png_;  // the last picture pushed that was no repeat; the caller's
+    OrderedWorkers workers_;             // last: stopped before the rest goes
 };
 
 }  // namespace host
