@@ -1,6 +1,7 @@
 #include "host/formats/gif_frame_plan.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstring>
 
@@ -9,7 +10,58 @@ namespace {
 
 uint32_t colour_key(const pc::Rgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
 
+uint64_t word_at(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The first x in [from, end) where the bytes of the rows differ, or end:
+// eight at a time.
+int first_different_byte(const uint8_t* a, const uint8_t* b, int from, int end) {
+    int x = from;
+    for (; end - x >= 8; x += 8) {
+        if (const uint64_t d = word_at(a + x) ^ word_at(b + x)) {
+            if constexpr (std::endian::native == std::endian::little) return x + std::countr_zero(d) / 8;
+            return x + std::countl_zero(d) / 8;
+        }
+    }
+    for (; x < end && a[x] == b[x]; ++x) {}
+    return x;
+}
+
+// The last x in [begin, to] where the bytes differ, or begin - 1.
+int last_different_byte(const uint8_t* a, const uint8_t* b, int begin, int to) {
+    int x = to;
+    for (; x - begin >= 7; x -= 8) {
+        if (const uint64_t d = word_at(a + x - 7) ^ word_at(b + x - 7)) {
+            if constexpr (std::endian::native == std::endian::little) return x - std::countl_zero(d) / 8;
+            return x - std::countr_zero(d) / 8;
+        }
+    }
+    for (; x >= begin && a[x] == b[x]; --x) {}
+    return x;
+}
+
 }  // namespace
+
+int GifFrameDiff::first_change(const uint8_t* a, const uint8_t* b, int from, int end) const {
+    for (int x = from;; ++x) {
+        // Pixels of one index keep their colour when the palette stayed;
+        // only where the indices differ is the colour looked at.
+        if (same_palette_) x = first_different_byte(a, b, x, end);
+        if (x >= end) return end;
+        if (!same(a[x], b[x])) return x;
+    }
+}
+
+int GifFrameDiff::last_change(const uint8_t* a, const uint8_t* b, int begin, int to) const {
+    for (int x = to;; --x) {
+        if (same_palette_) x = last_different_byte(a, b, begin, x);
+        if (x < begin) return begin - 1;
+        if (!same(a[x], b[x])) return x;
+    }
+}
 
 GifFrameDiff::GifFrameDiff(const pc::Picture& before, const pc::Picture& after, const std::array<pc::Rgb, 256>& global)
     : before_(before), after_(after), same_palette_(before.palette == after.palette) {
@@ -24,10 +76,9 @@ GifFrameDiff::GifFrameDiff(const pc::Picture& before, const pc::Picture& after, 
         const uint8_t* a = &before.pixels[size_t(y) * size_t(w)];
         const uint8_t* b = &after.pixels[size_t(y) * size_t(w)];
         if (same_palette_ && std::memcmp(a, b, size_t(w)) == 0) continue;
-        int x0 = 0, x1 = w - 1;
-        while (x0 < w && same(a[x0], b[x0])) ++x0;
+        const int x0 = first_change(a, b, 0, w);
         if (x0 == w) continue;
-        while (same(a[x1], b[x1])) --x1;
+        const int x1 = last_change(a, b, x0, w - 1);
         for (int x = x0; x <= x1; ++x) {
             if (!same(a[x], b[x])) used.set(b[x]);
         }

@@ -39,6 +39,10 @@ private:
     // by colour when it did not (a changed palette entry recolours every
     // pixel of that index, and an index may now show another's old colour).
     bool same(uint8_t before, uint8_t after) const { return before_key_[before] == after_key_[after]; }
+    // The first pixel of [from, end) whose colour changed between rows a
+    // and b, or end; the last of [begin, to], or begin - 1.
+    int first_change(const uint8_t* a, const uint8_t* b, int from, int end) const;
+    int last_change(const uint8_t* a, const uint8_t* b, int begin, int to) const;
 
     const pc::Picture& before_;
     const pc::Picture& after_;

@@ -6,6 +6,7 @@
 // as a wrong screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -198,6 +199,40 @@ INSTANTIATE_TEST_SUITE_P(Counts, GifLoopTest,
                          testing::Values(LoopCase{"none", -1, std::nullopt}, LoopCase{"for_ever", 0, 0},
                                          LoopCase{"three_times", 3, 3}, LoopCase{"most", 65535, 65535}),
                          [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+// The rectangle's edges are found eight pixels at a time where the
+// palette stayed: a change at every place of a row, in rows of every
+// length around those eight, must be found, and an index changed to
+// another of the same colour must not count.
+TEST(GifFrameDiffEdges, FoundAtEveryPlaceOfTheRow) {
+    for (int w : {1, 2, 7, 8, 9, 15, 16, 17, 31, 33}) {
+        pc::Picture a;
+        a.width = w;
+        a.height = 3;
+        for (int i = 0; i < w * 3; ++i) a.pixels.push_back(uint8_t(i % 50));
+        for (int i = 0; i < 256; ++i) a.palette[size_t(i)] = {uint8_t(i % 100), uint8_t(i / 100 == 1 ? 0 : i), 0};
+        // Index v + 100 shows v's colour, for the pixels' indices v below 50.
+        for (int v = 0; v < 50; ++v) a.palette[size_t(v + 100)] = a.palette[size_t(v)];
+        for (int x = 0; x < w; ++x) {
+            for (int second : {-1, 0, w - 1}) {
+                pc::Picture b = a;
+                at(b, x, 1) = 99;
+                if (second >= 0) at(b, second, 1) = 98;
+                const int left = second >= 0 ? std::min(x, second) : x;
+                const int right = second >= 0 ? std::max(x, second) : x;
+                const host::GifFramePlan plan = host::GifFrameDiff(a, b, a.palette).plan();
+                EXPECT_EQ((std::vector<int>{plan.left, plan.top, plan.width, plan.height}),
+                          (std::vector<int>{left, 1, right - left + 1, 1}))
+                    << "width " << w << ", changes at " << x << " and " << second;
+            }
+            pc::Picture recoloured = a;
+            for (int other = x; other < w; other += 3) at(recoloured, other, 1) = uint8_t(at(a, other, 1) + 100);
+            const host::GifFramePlan same = host::GifFrameDiff(a, recoloured, a.palette).plan();
+            EXPECT_EQ((std::vector<int>{same.left, same.top, same.width, same.height}), (std::vector<int>{0, 0, 1, 1}))
+                << "width " << w << ", indices of the same colour from " << x;
+        }
+    }
+}
 
 // Frames encoded on workers (the large ones) and on the caller's thread
 // (the small ones, when none is in hand) must make the very file one
