@@ -51,6 +51,9 @@ public:
     void discard();
 
     uint32_t frames() const { return frames_; }
+    // Something failed (a write, giflib, the picture's size): nothing more
+    // will be written.
+    bool failed() const;
 
 private:
     using Shared = std::shared_ptr<const pc::Picture>;
@@ -71,7 +74,6 @@ private:
     // The frame's blocks after those before it; in turn.
     void put(Frame& frame);
     void fail(const std::string& what);
-    bool failed() const;
     // giflib's output: its bytes gathered, handed on in pieces.
     static int take_bytes(GifFileType* gif, const unsigned char* bytes, int count);
     bool hand_on();

@@ -96,6 +96,8 @@ void FramePicturesOutput::playback_end(uint64_t pit) {
     if (timeline_file_) events_.push_back({0, pit});
 }
 
+bool FramePicturesOutput::failed_for_good() const { return queue_ && !queue_->error().empty(); }
+
 void FramePicturesOutput::build_timeline() {
     // As the frames were written: after the first that failed (a full
     // disk, most likely) none is, and that one's frame end ends the list.

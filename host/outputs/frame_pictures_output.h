@@ -30,6 +30,7 @@ public:
                                  int level = png_frames_level, unsigned workers = OrderedWorkers::for_this_host());
 
     std::string path() const override { return dir_.string(); }
+    bool failed_for_good() const override;
     bool lost_when_discarded() const override { return false; }
     Wants wants() const override { return {true, false}; }
     std::vector<OutputTarget> targets() const override;

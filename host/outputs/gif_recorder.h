@@ -54,6 +54,7 @@ public:
     // was played.
     bool finish(std::string& failure) override;
     void discard() override { writer_.discard(); }
+    bool failed_for_good() const override { return writer_.failed(); }
     std::vector<std::string> hints() const override;
 
 private:

@@ -107,6 +107,12 @@ public:
     // The picture at exit, after the program restored the display.
     virtual void exit_picture(const pc::Picture&) {}
 
+    // The output can write nothing more (a write failed for good: a full
+    // disk, its folder gone). A run that would play for ever with nothing
+    // shown then ends at the next frame end instead of playing on for
+    // nothing; finish() says what was not written and why.
+    virtual bool failed_for_good() const { return false; }
+
     // Where the PC records what the program does, for the output that
     // writes the trace; null for every other.
     virtual pc::Trace* trace() { return nullptr; }

@@ -1,5 +1,7 @@
 #include "host/outputs/output_list.h"
 
+#include <algorithm>
+
 namespace host {
 
 void OutputList::add(std::unique_ptr<Output> output) {
@@ -58,6 +60,10 @@ void OutputList::frame_end(const FrameEnd& frame) {
     FrameEnd in_range = frame;
     in_range.first_pit = first_pit_;
     for (const auto& output : outputs_) output->frame_end(in_range);
+}
+
+bool OutputList::an_output_failed_for_good() const {
+    return std::any_of(outputs_.begin(), outputs_.end(), [](const auto& output) { return output->failed_for_good(); });
 }
 
 void OutputList::playback_end(uint64_t pit) {

@@ -46,6 +46,8 @@ public:
     // Whether the run has gone past the range's end.
     bool past_range() const { return past_range_; }
     void frame_end(const FrameEnd& frame);
+    // Some output can write nothing more (Output::failed_for_good).
+    bool an_output_failed_for_good() const;
     void playback_end(uint64_t pit);
     void exit_picture(const pc::Picture& picture);
 

@@ -36,6 +36,8 @@ public:
     bool finish(std::string& failure);
     // Gives the file up; what is held is not written.
     void discard();
+    // A write failed: nothing more is written.
+    bool failed() const { return !error_.empty(); }
 
 private:
     int_type overflow(int_type c) override;

@@ -31,6 +31,7 @@ public:
     bool finish(std::string& failure) override;
     // A run that was aborted leaves no trace file.
     void discard() override { text_.discard(); }
+    bool failed_for_good() const override { return text_.failed(); }
 
 private:
     TextOutput text_;

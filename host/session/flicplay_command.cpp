@@ -267,6 +267,7 @@ int run(const Options& o) {
     int program_status = 0;
     std::vector<std::string> run_hints;
     bool ended_after_range = false;
+    bool ended_by_failure = false;
     try {
         for (size_t index = 0, runs_made = 0; index < runs.size(); ++runs_made) {
             session.start_file({index, runs.size()});
@@ -277,6 +278,7 @@ int run(const Options& o) {
                 session.name_the_run(names);
             }
             outputs.file_start({index, runs.size(), &runs[index]});
+            session.end_when_an_output_fails(!display && passes_asked(runs[index]) == 0);
             std::vector<std::string> args = {"C:\\FLICPLAY.EXE"};
             args.insert(args.end(), runs[index].begin(), runs[index].end());
             // The first run powers the PC on; a batch's later ones start on
@@ -297,6 +299,9 @@ int run(const Options& o) {
         }
     } catch (const OutputsComplete&) {
         ended_after_range = true;  // the outputs' stretch is behind the run
+    } catch (const OutputFailed&) {
+        // finish() below names the output that failed and why; status 3.
+        ended_by_failure = true;
     } catch (const RunAborted& abort) {
         if (abort.reader_gone) {
             // Every output is cut short with the run: given up, as when a
@@ -328,7 +333,7 @@ int run(const Options& o) {
     if (!program_output.failure().empty()) failures.push_back(stdout_failure_line(program_output.failure()));
     for (const std::string& failure : failures) say(failure);
 
-    if (!o.quiet && !ended_after_range) {
+    if (!o.quiet && !ended_after_range && !ended_by_failure) {
         for (const std::string& hint : outputs.hints()) say(hint);
         for (const std::string& hint : run_hints) say(hint);
         said.nothing_played = said.nothing_played || !run_hints.empty();

@@ -526,6 +526,7 @@ void SessionHost::frame_end(pc::Machine& m) {
         frame.same_picture = same_picture;
         outputs_->frame_end(frame);
         if (end_after_range_ && outputs_->past_range()) throw OutputsComplete{};
+        if (end_when_an_output_fails_ && outputs_->an_output_failed_for_good()) throw OutputFailed{};
     }
     if (display_) {
         // After the outputs took theirs: the overlay is the screen's alone.

@@ -52,6 +52,11 @@ struct ReplayRequested {
 // as if the program had, outputs complete.
 struct OutputsComplete {};
 
+// Thrown out of the PC at a frame end when an output can write nothing
+// more in a run that would otherwise play for ever with nothing shown:
+// the run ends there, and the outputs are finished as at its end.
+struct OutputFailed {};
+
 // Where the display begins (--start): a frame end, or the first frame end
 // at or after a moment of PC time.
 struct StartPoint {
@@ -107,6 +112,10 @@ public:
     // The header's frame count: a pass's frame ends, for the timeline
     // until the first pass has ended.
     void expect_pass_length(uint32_t frame_ends) { passes_.expect_pass_length(frame_ends); }
+    // The run playing now would play for ever with nothing shown: once an
+    // output can write nothing more it ends (OutputFailed), since nothing
+    // else is left for it to do.
+    void end_when_an_output_fails(bool yes) { end_when_an_output_fails_ = yes; }
 
     const ControlState& controls() const { return controls_; }
 
@@ -232,6 +241,7 @@ private:
     std::string message_;
     int64_t message_until_ns_ = 0;
     bool end_after_range_ = false;
+    bool end_when_an_output_fails_ = false;
 };
 
 }  // namespace host

@@ -206,6 +206,8 @@ struct OutputCase {
     const char* name;
     Output output;
     Place place;
+    // "0": the run would play for ever; the output's failure must end it.
+    const char* count = "1";
 };
 
 std::string option_for(Output output, const fs::path& folder) {
@@ -229,10 +231,10 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     const fs::path out = scene.path("out");
     ChildSetup setup;
     switch (c.place) {
-    case Place::missing_folder: setup = headless(scene, {option_for(c.output, out / "missing")}); break;
+    case Place::missing_folder: setup = headless(scene, {option_for(c.output, out / "missing")}, c.count); break;
     case Place::read_only_folder:
         fs::create_directory(out);
-        setup = headless(scene, {option_for(c.output, out)});
+        setup = headless(scene, {option_for(c.output, out)}, c.count);
         if (fixture::running_as_root()) {
             setup.read_only_folder = out;
         } else {
@@ -241,13 +243,13 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
         break;
     case Place::file_size_limit:
         fs::create_directory(out);
-        setup = headless(scene, {option_for(c.output, out)});
+        setup = headless(scene, {option_for(c.output, out)}, c.count);
         setup.file_size_limit = 600;  // room for the messages, not for a PNG, a GIF or a trace
         break;
     case Place::full_disk:
         if (!fixture::running_as_root()) GTEST_SKIP() << "mounting a small file system needs root";
         fs::create_directory(out);
-        setup = headless(scene, {option_for(c.output, out)});
+        setup = headless(scene, {option_for(c.output, out)}, c.count);
         break;
     }
     std::optional<fixture::FullDisk> full_disk;
@@ -276,7 +278,9 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
         // Every output, the GIF too, says the system's reason.
         const char* reason = c.place == Place::full_disk ? "No space left on device" : "File too large";
         EXPECT_TRUE(contains(err, reason)) << err;
-        EXPECT_EQ(child.out(), clear_screen) << "the program's run is not changed by the host's trouble";
+        if (std::string(c.count) != "0") {
+            EXPECT_EQ(child.out(), clear_screen) << "the program's run is not changed by the host's trouble";
+        }
     }
     if (!fs::exists(out)) return;
     EXPECT_EQ(fixture::temporary_files_in(out), std::vector<std::string>{});
@@ -287,25 +291,31 @@ TEST_P(OutputIntoABadPlace, IsToldAndLeavesNoHalfFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputIntoABadPlace,
-                         ::testing::Values(OutputCase{"snapshot_missing_folder", Output::snapshot,
-                                                      Place::missing_folder},
-                                           OutputCase{"trace_missing_folder", Output::trace, Place::missing_folder},
-                                           OutputCase{"record_missing_folder", Output::record, Place::missing_folder},
-                                           OutputCase{"frames_missing_folder", Output::frames, Place::missing_folder},
-                                           OutputCase{"snapshot_read_only", Output::snapshot, Place::read_only_folder},
-                                           OutputCase{"trace_read_only", Output::trace, Place::read_only_folder},
-                                           OutputCase{"record_read_only", Output::record, Place::read_only_folder},
-                                           OutputCase{"frames_read_only", Output::frames, Place::read_only_folder},
-                                           OutputCase{"snapshot_size_limit", Output::snapshot, Place::file_size_limit},
-                                           OutputCase{"trace_size_limit", Output::trace, Place::file_size_limit},
-                                           OutputCase{"record_size_limit", Output::record, Place::file_size_limit},
-                                           OutputCase{"frames_size_limit", Output::frames, Place::file_size_limit},
-                                           OutputCase{"snapshot_full_disk", Output::snapshot, Place::full_disk},
-                                           OutputCase{"trace_full_disk", Output::trace, Place::full_disk},
-                                           OutputCase{"record_full_disk", Output::record, Place::full_disk},
-                                           OutputCase{"frames_full_disk", Output::frames, Place::full_disk}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputIntoABadPlace,
+    ::testing::Values(OutputCase{"snapshot_missing_folder", Output::snapshot, Place::missing_folder},
+                      OutputCase{"trace_missing_folder", Output::trace, Place::missing_folder},
+                      OutputCase{"record_missing_folder", Output::record, Place::missing_folder},
+                      OutputCase{"frames_missing_folder", Output::frames, Place::missing_folder},
+                      OutputCase{"snapshot_read_only", Output::snapshot, Place::read_only_folder},
+                      OutputCase{"trace_read_only", Output::trace, Place::read_only_folder},
+                      OutputCase{"record_read_only", Output::record, Place::read_only_folder},
+                      OutputCase{"frames_read_only", Output::frames, Place::read_only_folder},
+                      OutputCase{"snapshot_size_limit", Output::snapshot, Place::file_size_limit},
+                      OutputCase{"trace_size_limit", Output::trace, Place::file_size_limit},
+                      OutputCase{"record_size_limit", Output::record, Place::file_size_limit},
+                      OutputCase{"frames_size_limit", Output::frames, Place::file_size_limit},
+                      OutputCase{"snapshot_full_disk", Output::snapshot, Place::full_disk},
+                      OutputCase{"trace_full_disk", Output::trace, Place::full_disk},
+                      OutputCase{"record_full_disk", Output::record, Place::full_disk},
+                      OutputCase{"frames_full_disk", Output::frames, Place::full_disk},
+                      OutputCase{"trace_size_limit_endless_run", Output::trace, Place::file_size_limit, "0"},
+                      OutputCase{"record_size_limit_endless_run", Output::record, Place::file_size_limit, "0"},
+                      OutputCase{"frames_size_limit_endless_run", Output::frames, Place::file_size_limit, "0"},
+                      OutputCase{"trace_full_disk_endless_run", Output::trace, Place::full_disk, "0"},
+                      OutputCase{"record_full_disk_endless_run", Output::record, Place::full_disk, "0"},
+                      OutputCase{"frames_full_disk_endless_run", Output::frames, Place::full_disk, "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- signals during playback ----
 
