@@ -83,6 +83,7 @@ void FrameHashOutput::frame_end(const FrameEnd& frame) {
                        [this, index, area] {
                            text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_);
                            text_.deliver_when_due();
+                           if (text_.failed()) write_failed_ = true;
                        });
         return;
     }
@@ -96,8 +97,11 @@ void FrameHashOutput::frame_end(const FrameEnd& frame) {
                        last_digest_ = std::move(*digest);
                        text_.stream() << framemd5_line(index, area.hashed_size(), last_digest_);
                        text_.deliver_when_due();
+                       if (text_.failed()) write_failed_ = true;
                    });
 }
+
+bool FrameHashOutput::failed_for_good() const { return workers_ ? write_failed_.load() : text_.failed(); }
 
 bool FrameHashOutput::finish(std::string& failure) {
     if (finished_) return true;

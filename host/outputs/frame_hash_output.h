@@ -3,6 +3,7 @@
 // standard output. The frame area is the animation's width x height from
 // its header, clipped to the playback picture.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ public:
     // left behind).
     bool finish(std::string& failure) override;
     void discard() override;
+    bool failed_for_good() const override;
 
 private:
     void write_header();
@@ -56,6 +58,8 @@ private:
     // its line had, for the frame ends that show it again.
     std::shared_ptr<const pc::Picture> last_;
     std::string last_digest_;
+    // A line could not be written: set in turn, read at frame ends.
+    std::atomic<bool> write_failed_{false};
     std::unique_ptr<OrderedWorkers> workers_;
 };
 

@@ -200,7 +200,7 @@ TEST(AnimationChangingDuringPlayback, GrowingItIsReadOnAndTheRunStillEnds) {
 // ---- outputs into bad places ----
 
 enum class Place { missing_folder, read_only_folder, file_size_limit, full_disk };
-enum class Output { snapshot, trace, record, frames };
+enum class Output { snapshot, trace, record, frames, hash };
 
 struct OutputCase {
     const char* name;
@@ -216,6 +216,7 @@ std::string option_for(Output output, const fs::path& folder) {
     case Output::trace: return "--trace=" + (folder / "run.trace").string();
     case Output::record: return "--record=" + (folder / "run.gif").string();
     case Output::frames: return "--frames=" + (folder / "frames").string();
+    case Output::hash: return "--hash=" + (folder / "run.hash").string();
     }
     return "";
 }
@@ -314,7 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"frames_size_limit_endless_run", Output::frames, Place::file_size_limit, "0"},
                       OutputCase{"trace_full_disk_endless_run", Output::trace, Place::full_disk, "0"},
                       OutputCase{"record_full_disk_endless_run", Output::record, Place::full_disk, "0"},
-                      OutputCase{"frames_full_disk_endless_run", Output::frames, Place::full_disk, "0"}),
+                      OutputCase{"frames_full_disk_endless_run", Output::frames, Place::full_disk, "0"},
+                      OutputCase{"hash_size_limit_endless_run", Output::hash, Place::file_size_limit, "0"},
+                      OutputCase{"hash_full_disk_endless_run", Output::hash, Place::full_disk, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- signals during playback ----
