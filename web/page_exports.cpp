@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/inspect/flic_survey.h"
-#include "host/inspect/info_text.h"
+#include "host/info/flic_survey.h"
+#include "host/info/info_text.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 #include "web/browser_display.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "host/inspect/flic_header_fields.h"
+#include "host/info/flic_header_fields.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 
 #include "flic/flic_format.h"
 #include "host/formats/frame_hash_stream.h"
-#include "host/inspect/file_bytes.h"
+#include "host/info/file_bytes.h"
 #include "host/platform/posix_files.h"
 #include "pc/dos/dos_paths.h"
 

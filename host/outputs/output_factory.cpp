@@ -6,7 +6,7 @@
 
 #include "host/cli/options.h"
 #include "host/cli/program_arguments.h"
-#include "host/inspect/flic_survey.h"
+#include "host/info/flic_survey.h"
 #include "host/outputs/frame_hash_output.h"
 #include "host/outputs/frame_pictures_output.h"
 #include "host/outputs/gif_recorder.h"

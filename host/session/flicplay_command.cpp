@@ -22,7 +22,7 @@
 #include "host/cli/program_arguments.h"
 #include "host/session/display.h"
 #include "host/session/exit_status.h"
-#include "host/inspect/info_command.h"
+#include "host/info/info_command.h"
 #include "host/session/interrupt_requests.h"
 #include "host/output_paths/output_checks.h"
 #include "host/outputs/output_list.h"

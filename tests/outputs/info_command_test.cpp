@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/inspect/flic_survey.h"
-#include "host/inspect/info_json.h"
-#include "host/inspect/info_text.h"
-#include "host/inspect/pass_summary.h"
+#include "host/info/flic_survey.h"
+#include "host/info/info_json.h"
+#include "host/info/info_text.h"
+#include "host/info/pass_summary.h"
 #include "support/binary_run.h"
 #include "support/sample_files.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 
 #include "flic/flic_format.h"
 #include "flic/flic_stream.h"
-#include "host/inspect/flic_survey.h"
+#include "host/info/flic_survey.h"
 #include "pc/dos/dos_files.h"
 #include "pc/machine.h"
 #include "support/binary_run.h"

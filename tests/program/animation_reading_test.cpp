@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "flic/flic_format.h"
-#include "host/inspect/file_bytes.h"
-#include "host/inspect/flic_survey.h"
-#include "host/inspect/info_json.h"
+#include "host/info/file_bytes.h"
+#include "host/info/flic_survey.h"
+#include "host/info/info_json.h"
 #include "pc/platform/memory_files.h"
 #include "support/child_process.h"
 #include "support/sample_files.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "flic/frame_time.h"
-#include "host/inspect/flic_header_fields.h"
+#include "host/info/flic_header_fields.h"
 #include "fuzz/pass_bound.h"
 #include "pc/machine.h"
 #include "support/run_fixture.h"

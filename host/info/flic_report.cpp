@@ -1,4 +1,4 @@
-#include "host/inspect/flic_report.h"
+#include "host/info/flic_report.h"
 
 namespace host {
 

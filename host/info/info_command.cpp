@@ -1,12 +1,12 @@
-#include "host/inspect/info_command.h"
+#include "host/info/info_command.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "host/inspect/flic_survey.h"
-#include "host/inspect/info_json.h"
-#include "host/inspect/info_text.h"
+#include "host/info/flic_survey.h"
+#include "host/info/info_json.h"
+#include "host/info/info_text.h"
 #include "host/platform/checked_stdout.h"
 #include "host/platform/posix_files.h"
 

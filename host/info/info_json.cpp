@@ -1,10 +1,10 @@
-#include "host/inspect/info_json.h"
+#include "host/info/info_json.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "host/inspect/decoder_reach.h"
-#include "host/inspect/pass_summary.h"
+#include "host/info/decoder_reach.h"
+#include "host/info/pass_summary.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 // left out.
 #pragma once
 #include <cstdint>
-#include "host/inspect/file_bytes.h"
+#include "host/info/file_bytes.h"
 
 namespace host {
 

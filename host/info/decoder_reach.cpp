@@ -1,4 +1,4 @@
-#include "host/inspect/decoder_reach.h"
+#include "host/info/decoder_reach.h"
 
 #include "flic/flic_format.h"
 

@@ -1,4 +1,4 @@
-#include "host/inspect/file_cursor.h"
+#include "host/info/file_cursor.h"
 
 #include <algorithm>
 

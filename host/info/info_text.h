@@ -4,9 +4,9 @@
 // line per frame-level chunk and per sub-chunk the pass walks as well, and
 // every listed warning; without it, the first warning of each kind.
 #pragma once
-#include "host/inspect/report_pieces.h"
+#include "host/info/report_pieces.h"
 #include <string>
-#include "host/inspect/flic_report.h"
+#include "host/info/flic_report.h"
 
 namespace host {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "host/inspect/file_bytes.h"
-#include "host/inspect/flic_report.h"
+#include "host/info/file_bytes.h"
+#include "host/info/flic_report.h"
 
 namespace host {
 

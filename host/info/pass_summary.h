@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "host/inspect/flic_report.h"
+#include "host/info/flic_report.h"
 
 namespace host {
 

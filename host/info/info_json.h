@@ -4,9 +4,9 @@
 // the sub-chunk). Warnings beyond the first few of a kind are counted in
 // "unlisted_warnings".
 #pragma once
-#include "host/inspect/report_pieces.h"
+#include "host/info/report_pieces.h"
 #include <string>
-#include "host/inspect/flic_report.h"
+#include "host/info/flic_report.h"
 
 namespace host {
 

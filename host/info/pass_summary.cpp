@@ -1,9 +1,9 @@
-#include "host/inspect/pass_summary.h"
+#include "host/info/pass_summary.h"
 
 #include <map>
 
 #include "flic/flic_format.h"
-#include "host/inspect/decoder_reach.h"
+#include "host/info/decoder_reach.h"
 #include "pc/clock/tick_clock.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include "host/inspect/file_cursor.h"
+#include "host/info/file_cursor.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "host/inspect/flic_header_fields.h"
+#include "host/info/flic_header_fields.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/inspect/file_bytes.h"
+#include "host/info/file_bytes.h"
 
 #include <algorithm>
 

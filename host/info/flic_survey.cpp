@@ -1,12 +1,12 @@
-#include "host/inspect/flic_survey.h"
+#include "host/info/flic_survey.h"
 
 #include <string>
 
 #include "flic/flic_format.h"
 #include "flic/frame_time.h"
-#include "host/inspect/counted_noun.h"
-#include "host/inspect/decoder_reach.h"
-#include "host/inspect/flic_findings.h"
+#include "host/info/counted_noun.h"
+#include "host/info/decoder_reach.h"
+#include "host/info/flic_findings.h"
 #include "pc/platform/memory_files.h"
 
 namespace host {

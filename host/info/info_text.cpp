@@ -1,9 +1,9 @@
-#include "host/inspect/info_text.h"
+#include "host/info/info_text.h"
 
 #include <cstdio>
 
-#include "host/inspect/counted_noun.h"
-#include "host/inspect/pass_summary.h"
+#include "host/info/counted_noun.h"
+#include "host/info/pass_summary.h"
 
 namespace host {
 

@@ -3,8 +3,8 @@
 // ring frame of a looping animation, frames the data lacks).
 #pragma once
 #include <cstdint>
-#include "host/inspect/file_bytes.h"
-#include "host/inspect/flic_report.h"
+#include "host/info/file_bytes.h"
+#include "host/info/flic_report.h"
 
 namespace host {
 

@@ -1,9 +1,9 @@
-#include "host/inspect/flic_header_fields.h"
+#include "host/info/flic_header_fields.h"
 
 #include <cstdio>
 
 #include "flic/flic_format.h"
-#include "host/inspect/file_bytes.h"
+#include "host/info/file_bytes.h"
 #include "pc/clock/tick_clock.h"
 
 namespace host {

@@ -1,10 +1,10 @@
-#include "host/inspect/flic_findings.h"
+#include "host/info/flic_findings.h"
 
 #include <string>
 
 #include "flic/flic_format.h"
-#include "host/inspect/counted_noun.h"
-#include "host/inspect/file_cursor.h"
+#include "host/info/counted_noun.h"
+#include "host/info/file_cursor.h"
 
 namespace host {
 
