@@ -226,8 +226,8 @@ void GifWriter::queue_frame(Shared before, Shared after, uint16_t delay_cs) {
     ++frames_;
     // A frame of a few pixels costs less than its handover to a worker:
     // done here, when no frame before it is still in hand.
-    const GifFramePlan& plan = frame->diff ? frame->diff->plan() : GifFramePlan{0, 0, 0, 0, -1, false};
-    const bool small = frame->diff && int64_t(plan.width) * plan.height <= small_frame_pixels;
+    const bool small =
+        frame->diff && int64_t(frame->diff->plan().width) * frame->diff->plan().height <= small_frame_pixels;
     if (small && workers_.nothing_in_hand()) {
         encode(*frame);
         put(*frame);

@@ -157,13 +157,10 @@ bool OutputFile::prepare(std::string& problem, bool probe) {
         if (!probe) break;
         if (!make_temporary(error)) return refuse(error, problem);
         ::close(fd_);
-        if (!unnamed_) {
-            ::unlink(temp_.c_str());
-            forget_temporary(temp_);
-        }
+        ::unlink(temp_.c_str());
+        forget_temporary(temp_);
         fd_ = -1;
         temp_.clear();
-        unnamed_ = false;
         break;
     }
     if (terminal_ && target_.binary_format) {
