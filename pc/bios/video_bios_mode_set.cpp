@@ -60,14 +60,14 @@ void load_dac(Vga& v, DefaultDac kind) {
 
 void clear_memory(Vga& v, bool text) {
     if (!text) {
-        for (auto& plane : v.planes) plane.fill(0);
+        v.planes.fill(0);
         return;
     }
     // The 32 KiB text window at B800h, as the CPU's odd/even writes fill it:
     // spaces in plane 0, attribute 07h in plane 1, at the even addresses.
     for (uint32_t address = 0; address < 0x8000; address += 2) {
-        v.planes[0][address] = 0x20;
-        v.planes[1][address] = 0x07;
+        v.planes.at(0, uint16_t(address)) = 0x20;
+        v.planes.at(1, uint16_t(address)) = 0x07;
     }
 }
 

@@ -5,6 +5,7 @@
 // row by whole pixels; the fetch runs one character clock further for it.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "pc/vga/picture_vga.h"
@@ -24,7 +25,8 @@ struct Fetch {
 inline Fetch fetch(const Vga& v, const VgaScan& s, VgaRowStart row, int clock) {
     auto ma = uint16_t(row.address + (clock >> s.clock_shift));
     uint16_t a = vga_plane_address(s, ma, row.row_scan);
-    return {v.planes[0][a], v.planes[1][a], v.planes[2][a], v.planes[3][a]};
+    const uint32_t w = v.planes.word(a);
+    return {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
 }
 
 void size_picture(const VgaScan& s, Picture& out) {
@@ -64,42 +66,32 @@ void render_rows(const Vga& v, const VgaScan& s, int pan, Picture& out, Emit emi
 
 // In byte mode with the counter stepping every clock and no row scan bits
 // in the address, a row's fetches are consecutive plane addresses: the
-// unchained 256-colour picture programs leave. Its rows are then the four
-// planes' slices interleaved, as long as no row wraps at the planes' end.
+// unchained 256-colour picture programs leave. Its pixels are then the
+// planes' bytes as they lie, as long as no row wraps at the planes' end.
 bool rows_are_plane_slices(const VgaScan& s, int clocks) {
     if (s.address_shift != 0 || s.clock_shift != 0 || s.row_scan_bit13 || s.row_scan_bit14) return false;
     return std::all_of(s.rows.begin(), s.rows.begin() + s.height,
                        [clocks](VgaRowStart row) { return uint32_t(row.address) + uint32_t(clocks) <= 0x10000; });
 }
 
-// Pixel 4i+p of the row is byte i of plane p, under the DAC mask.
-void interleave_planes(const Vga& v, uint16_t address, int clocks, uint8_t mask, uint8_t* dst) {
-    const uint8_t* p0 = v.planes[0].data() + address;
-    const uint8_t* p1 = v.planes[1].data() + address;
-    const uint8_t* p2 = v.planes[2].data() + address;
-    const uint8_t* p3 = v.planes[3].data() + address;
-    int i = 0;
+// The row of `clocks` fetches from `address` on: pixel 4i+p is byte i of
+// plane p, under the DAC mask.
+void copy_row_bytes(const Vga& v, uint16_t address, int clocks, uint8_t mask, uint8_t* dst) {
+    const uint8_t* src = v.planes.bytes.data() + VgaPlanes::index(0, address);
+    const size_t n = size_t(clocks) * 4;
+    if (mask == 0xFF) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    size_t i = 0;
 #if defined(__SSE2__)
     const __m128i m = _mm_set1_epi8(char(mask));
-    for (; i + 16 <= clocks; i += 16, dst += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + i));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p3 + i));
-        const __m128i ab_lo = _mm_unpacklo_epi8(a, b), ab_hi = _mm_unpackhi_epi8(a, b);
-        const __m128i cd_lo = _mm_unpacklo_epi8(c, d), cd_hi = _mm_unpackhi_epi8(c, d);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_and_si128(_mm_unpacklo_epi16(ab_lo, cd_lo), m));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_and_si128(_mm_unpackhi_epi16(ab_lo, cd_lo), m));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm_and_si128(_mm_unpacklo_epi16(ab_hi, cd_hi), m));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), _mm_and_si128(_mm_unpackhi_epi16(ab_hi, cd_hi), m));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(bytes, m));
     }
 #endif
-    for (; i < clocks; ++i, dst += 4) {
-        dst[0] = p0[i] & mask;
-        dst[1] = p1[i] & mask;
-        dst[2] = p2[i] & mask;
-        dst[3] = p3[i] & mask;
-    }
+    for (; i < n; ++i) dst[i] = src[i] & mask;
 }
 
 }  // namespace
@@ -128,9 +120,9 @@ void render_vga_256(const Vga& v, const VgaScan& s, Picture& out) {
         for (int y = 0; y < s.height; ++y) {
             uint8_t* const line = out.pixels.data() + size_t(y) * size_t(s.width);
             if (whole_rows) {
-                interleave_planes(v, s.rows[size_t(y)].address, clocks, mask, line);
+                copy_row_bytes(v, s.rows[size_t(y)].address, clocks, mask, line);
             } else {
-                interleave_planes(v, s.rows[size_t(y)].address, clocks, mask, row_pixels.data());
+                copy_row_bytes(v, s.rows[size_t(y)].address, clocks, mask, row_pixels.data());
                 std::copy_n(row_pixels.data() + pan, s.width, line);
             }
         }

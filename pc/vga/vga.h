@@ -7,6 +7,7 @@
 #include <cstdint>
 #include "pc/adapter.h"
 #include "pc/check.h"
+#include "pc/vga/vga_planes.h"
 
 namespace pc {
 
@@ -30,7 +31,7 @@ enum class VgaAddressing : uint8_t {
 };
 
 struct Vga final : Adapter {
-    std::array<std::array<uint8_t, 65536>, 4> planes{};
+    VgaPlanes planes;
 
     // Raw register files, as last written.
     uint8_t misc_output = 0x67;
@@ -140,13 +141,12 @@ inline void vga_store_planes(Vga& v, uint8_t planes, uint16_t address, uint8_t v
     static constexpr int8_t single_plane[16] = {-1, 0, 1, -1, 2, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1};
     FLICPLAY_CHECK(planes < 16);
     if (const int8_t plane = single_plane[planes]; plane >= 0) {
-        v.planes[unsigned(plane)][address] = value;
+        v.planes.at(unsigned(plane), address) = value;
         return;
     }
-    if (planes & 1) v.planes[0][address] = value;
-    if (planes & 2) v.planes[1][address] = value;
-    if (planes & 4) v.planes[2][address] = value;
-    if (planes & 8) v.planes[3][address] = value;
+    for (unsigned plane = 0; plane < 4; ++plane) {
+        if (planes & (1u << plane)) v.planes.at(plane, address) = value;
+    }
 }
 
 // The two accesses of every pixel a planar 256-colour program draws, kept

@@ -87,7 +87,7 @@ void vga_write_memory(Vga& v, uint32_t linear, uint8_t value) {
     }
     // Each plane's byte is the CPU's combined with that plane's latch.
     for (unsigned plane = 0; plane < 4; ++plane) {
-        if (planes & (1u << plane)) v.planes[plane][target.address] = graphics_write(v, plane, value);
+        if (planes & (1u << plane)) v.planes.at(plane, target.address) = graphics_write(v, plane, value);
     }
 }
 
@@ -95,7 +95,7 @@ uint8_t vga_read_memory(Vga& v, uint32_t linear) {
     uint32_t offset = linear - v.window_base;
     if (offset >= v.window_size) return 0xFF;  // nothing drives the bus outside the window
     PlaneTarget target = locate(v.read_addressing, offset, v.gc[4]);
-    for (unsigned plane = 0; plane < 4; ++plane) v.latch[plane] = v.planes[plane][target.address];
+    for (unsigned plane = 0; plane < 4; ++plane) v.latch[plane] = v.planes.at(plane, target.address);
     if (!(v.gc[5] & 0x08)) return v.latch[target.read_plane];
     // Read mode 1: a bit is 1 where every plane that counts matches the
     // colour compare value.

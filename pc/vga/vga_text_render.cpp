@@ -89,7 +89,6 @@ void render_vga_text(const Vga& v, Picture& out) {
     out.height = scan.height;
     out.pixels.assign(size_t(out.width) * size_t(out.height), colours.dac_index[0]);
 
-    const auto& plane2 = v.planes[2];
     for (int y = 0; y < scan.height; ++y) {
         const VgaRowStart row = scan.rows[size_t(y)];
         const int line = row.row_scan;
@@ -98,12 +97,12 @@ void render_vga_text(const Vga& v, Picture& out) {
         for (int col = 0; col < scan.char_clocks; ++col) {
             const auto ma = uint16_t(row.address + (col >> scan.clock_shift));
             const uint16_t at = vga_plane_address(scan, ma, row.row_scan);
-            const uint8_t code = v.planes[0][at];
-            const uint8_t attribute = v.planes[1][at];
+            const uint8_t code = v.planes.at(0, at);
+            const uint8_t attribute = v.planes.at(1, at);
             const uint8_t fg = colours.dac_index[attribute & 0x0F];
             const uint8_t bg = colours.dac_index[t.blink ? (attribute >> 4) & 0x07 : attribute >> 4];
             const uint32_t font = (attribute & 0x08) ? t.font_b : t.font_a;
-            uint16_t dots = plane2[(font + code * glyph_stride + uint32_t(line & 0x1F)) & 0xFFFF];
+            uint16_t dots = v.planes.at(2, uint16_t(font + code * glyph_stride + uint32_t(line & 0x1F)));
             if (t.dots == 9) {
                 const bool repeat = t.line_graphics && code >= 0xC0 && code <= 0xDF;
                 dots = uint16_t(dots << 1 | (repeat ? dots & 1 : 0));
@@ -129,11 +128,10 @@ void bios_load_text_font(Vga& v, int char_height) {
         glyphs = &font_8x8[0][0];
         height = 8;
     }
-    auto& plane2 = v.planes[2];
     const int lines = std::clamp(char_height, 1, int(glyph_stride));
     for (uint32_t c = 0; c < 256; ++c) {
         for (int line = 0; line < int(glyph_stride); ++line) {
-            plane2[c * glyph_stride + uint32_t(line)] =
+            v.planes.at(2, uint16_t(c * glyph_stride + uint32_t(line))) =
                 line < lines && line < height ? glyphs[c * uint32_t(height) + uint32_t(line)] : 0;
         }
     }

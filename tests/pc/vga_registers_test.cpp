@@ -175,12 +175,12 @@ TEST_P(VgaWritePath, CombinesCpuByteSetResetLatchesAndMasks) {
     pc_in_mode(0x12);
     constexpr uint16_t at = 0x1234;
     const std::array<uint8_t, 4> latched = {0x0F, 0xF0, 0x33, 0xCC};
-    for (int p = 0; p < 4; ++p) vga().planes[p][at] = latched[p];
+    for (int p = 0; p < 4; ++p) vga().planes.at(p, at) = latched[p];
     pc::read8(0xA000, at);
     for (auto [index, value] : c.gc) pc::out16(0x3CE, uint16_t(index | value << 8));
     pc::out16(0x3C4, uint16_t(0x02 | c.map_mask << 8));
     pc::write8(0xA000, at + 1, c.cpu);
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(vga().planes[p][at + 1], c.expect[p]) << "plane " << p;
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(vga().planes.at(p, at + 1), c.expect[p]) << "plane " << p;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VgaReadPath, ReadMapSelectAndColourCompare) {
     pc_in_mode(0x12);
     const std::array<uint8_t, 4> planes = {0xFF, 0x0F, 0x33, 0x00};
-    for (int p = 0; p < 4; ++p) vga().planes[p][0x10] = planes[p];
+    for (int p = 0; p < 4; ++p) vga().planes.at(p, 0x10) = planes[p];
     for (uint8_t p = 0; p < 4; ++p) {
         pc::out16(0x3CE, uint16_t(0x04 | p << 8));
         EXPECT_EQ(pc::read8(0xA000, 0x10), planes[p]) << int(p);
@@ -226,12 +226,12 @@ TEST(VgaAddressing, ChainFourAndOddEvenPickPlaneAndPlaneAddress) {
                    Case{0x13, 0xA000, 0x4141, 1, 0x4141}, Case{0x13, 0xA000, 0xC002, 2, 0xC003},
                    Case{0x03, 0xB800, 0x00A0, 0, 0x00A0}, Case{0x03, 0xB800, 0x00A1, 1, 0x00A0}}) {
         pc_in_mode(c.mode);
-        for (auto& plane : vga().planes) plane.fill(0);
+        vga().planes.fill(0);
         pc::write8(c.segment, c.offset, 0x5A);
         for (int p = 0; p < 4; ++p) {
             for (uint32_t a = 0; a < 0x10000; ++a) {
                 bool here = p == c.plane && a == c.address;
-                if ((vga().planes[p][a] == 0x5A) != here) {
+                if ((vga().planes.at(p, a) == 0x5A) != here) {
                     ADD_FAILURE() << "mode " << int(c.mode) << " offset " << c.offset << ": plane " << p << " address "
                                   << a;
                 }

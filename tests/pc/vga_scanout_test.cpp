@@ -69,15 +69,15 @@ void unchained(int lines, bool unlock = true) {
 // pixel's byte comes from.
 void fill_planes() {
     uint32_t x = 12345;
-    for (auto& plane : pc::machine().vga.planes) {
-        for (auto& b : plane) {
+    for (unsigned p = 0; p < 4; ++p) {
+        for (uint32_t a = 0; a < 0x10000; ++a) {
             x = x * 1103515245u + 12345u;
-            b = uint8_t(x >> 16);
+            pc::machine().vga.planes.at(p, uint16_t(a)) = uint8_t(x >> 16);
         }
     }
 }
 
-uint8_t plane_byte(int plane, uint32_t address) { return pc::machine().vga.planes[plane][address & 0xFFFF]; }
+uint8_t plane_byte(int plane, uint32_t address) { return pc::machine().vga.planes.at(plane, address & 0xFFFF); }
 
 // ---- geometry ----
 
@@ -155,7 +155,7 @@ TEST(VgaPixelPlacement, UnchainedModesShowPlaneXAnd3AtRowTimes80PlusXOver4) {
     for (int lines : {200, 400, 240, 480}) {
         SCOPED_TRACE(lines);
         unchained(lines);
-        for (auto& plane : pc::machine().vga.planes) plane.fill(0);
+        pc::machine().vga.planes.fill(0);
         for_each_pattern_pixel([](int x, int y, uint8_t v) {
             seq(0x02, uint8_t(1 << (x & 3)));
             pc::write8(0xA000, uint16_t(y * 80 + x / 4), v);

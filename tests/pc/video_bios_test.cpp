@@ -143,12 +143,12 @@ TEST(BiosModeSetClearing, Bit7KeepsDisplayMemoryAndIsReportedByFunction0Fh) {
         for (bool keep : {false, true}) {
             SCOPED_TRACE(std::to_string(c.mode) + (keep ? " kept" : " cleared"));
             pc::install_machine(virtual_clock(0x03));
-            pc::machine().vga.planes[0][0x100] = 0x5A;
-            pc::machine().vga.planes[1][0x100] = 0xA5;
+            pc::machine().vga.planes.at(0, 0x100) = 0x5A;
+            pc::machine().vga.planes.at(1, 0x100) = 0xA5;
             pc::video_set_mode(uint8_t(c.mode | (keep ? 0x80 : 0)));
-            EXPECT_EQ(vga().planes[0][0x100], keep ? 0x5A : c.cleared);
+            EXPECT_EQ(vga().planes.at(0, 0x100), keep ? 0x5A : c.cleared);
             if (c.mode == 0x03) {
-                EXPECT_EQ(vga().planes[1][0x100], keep ? 0xA5 : 0x07);
+                EXPECT_EQ(vga().planes.at(1, 0x100), keep ? 0xA5 : 0x07);
             }
             EXPECT_EQ(bda8(0x49), c.mode) << "bit 7 is not part of the mode number";
             EXPECT_EQ(pc::video_get_mode().mode, c.mode | (keep ? 0x80 : 0));
@@ -169,7 +169,7 @@ TEST(BiosModeSetClearing, TextModeShowsBlankCellsThroughTheCpuWindow) {
 TEST(BiosModeSetMissing, ChangesNothing) {
     for (uint8_t mode : {0x08, 0x0A, 0x0C, 0x14, 0x54}) {
         pc::install_machine(virtual_clock(0x13));
-        pc::machine().vga.planes[2][7] = 0x77;
+        pc::machine().vga.planes.at(2, 7) = 0x77;
         const pc::Vga before = vga();
         const auto bda_before = std::vector<uint8_t>(&pc::machine().memory[0x400], &pc::machine().memory[0x500]);
         pc::video_set_mode(mode);

@@ -80,8 +80,11 @@ TEST_P(DrawingDecoder, DrawsExactlyTheDescribedPixels) {
     EXPECT_EQ(wrong, 0);
     // Nothing below the visible page was written either.
     if (c.stays_on_page) {
-        for (const auto& plane : bench.machine().vga.planes)
-            EXPECT_EQ(std::count(plane.begin() + 16000, plane.end(), 0), 65536 - 16000);
+        for (unsigned p = 0; p < 4; ++p) {
+            int written = 0;
+            for (uint32_t a = 16000; a < 0x10000; ++a) written += bench.machine().vga.planes.at(p, uint16_t(a)) != 0;
+            EXPECT_EQ(written, 0) << "plane " << p;
+        }
     }
 }
 
@@ -517,7 +520,7 @@ struct SameCase {
 void PrintTo(const SameCase& c, std::ostream* os) { *os << c.name; }
 
 struct AfterChunk {
-    std::array<std::array<uint8_t, 65536>, 4> planes;
+    pc::VgaPlanes planes;
     std::array<std::array<uint8_t, 3>, 256> dac;
     std::array<uint8_t, 3> dac_pending;
     std::array<uint8_t, 8> seq;
@@ -535,7 +538,7 @@ struct AfterChunk {
 std::unique_ptr<AfterChunk> after(const SameCase& c, bool traced) {
     fixture::DecoderBench bench(c.body, 320, 200);
     for (unsigned p = 0; p < 4; ++p)
-        for (size_t i = 0; i < 65536; ++i) bench.machine().vga.planes[p][i] = uint8_t(i * 7 + p * 61);
+        for (size_t i = 0; i < 65536; ++i) bench.machine().vga.planes.at(p, i) = uint8_t(i * 7 + p * 61);
     bench.run(c.decoder, traced);
     const pc::Machine& m = bench.machine();
     auto a = std::make_unique<AfterChunk>();

@@ -40,7 +40,7 @@ namespace {
 
 // What the accesses under test may change.
 struct State {
-    std::array<std::array<uint8_t, 65536>, 4> planes;
+    pc::VgaPlanes planes;
     std::array<uint8_t, 0x10000> mono;
     std::array<uint8_t, 8> seq;
     std::array<uint8_t, 9> gc;
@@ -86,7 +86,7 @@ std::unique_ptr<State> run_on_fresh_pc(void (*setup)(), const Accesses& accesses
     set_video_mode(20);
     select_row_writer();
     for (unsigned p = 0; p < 4; ++p)
-        for (size_t i = 0; i < 65536; ++i) pc::machine().vga.planes[p][i] = uint8_t(i * 7 + p * 61);
+        for (size_t i = 0; i < 65536; ++i) pc::machine().vga.planes.at(p, i) = uint8_t(i * 7 + p * 61);
     if (setup) setup();
     std::ostringstream text;
     pc::Trace trace(text);

@@ -81,7 +81,7 @@ Watched run_watched(const flicw::Bytes& file, const std::string& count) {
             w.closed = true;
             w.shown.page.resize(320 * 200);
             for (size_t y = 0; y < 200; ++y)
-                for (size_t x = 0; x < 320; ++x) w.shown.page[y * 320 + x] = m.vga.planes[x & 3][y * 80 + x / 4];
+                for (size_t x = 0; x < 320; ++x) w.shown.page[y * 320 + x] = m.vga.planes.at(x & 3, y * 80 + x / 4);
             w.shown.dac = m.vga.dac;
         }
     };

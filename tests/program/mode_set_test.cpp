@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlanarModeSet,
 
 TEST(ModeSet, ClearsEveryPlaneInFull) {
     fresh_pc();
-    for (auto& plane : pc::machine().vga.planes) plane.fill(0x5A);
+    pc::machine().vga.planes.fill(0x5A);
     set_video_mode(20);
-    for (const auto& plane : pc::machine().vga.planes) EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), 65536);
+    const auto& bytes = pc::machine().vga.planes.bytes;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 4 * 65536);
 }
 
 TEST(ModeSet, Mode20StateThenSetupNoneThenOutOfRange) {

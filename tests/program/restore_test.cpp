@@ -147,13 +147,13 @@ TEST(RestoreTo12h, RegistersAreTheStandardOnesAndSetResetFillsEveryPlane) {
 
     m.vga.latch = {0xAA, 0xAA, 0xAA, 0xAA};
     pc::store8(m, 0xA0000 + 100, 0x5A);  // the set/reset value (0) wins over the CPU byte
-    for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(v.planes[size_t(plane)][100], 0x00) << plane;
+    for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(v.planes.at(size_t(plane), 100), 0x00) << plane;
     pc::port_write8(m, 0x3CE, 0x00);
     pc::port_write8(m, 0x3CF, 0x05);  // set/reset: planes 0 and 2
     pc::store8(m, 0xA0000 + 101, 0x5A);
     const uint8_t expected[4] = {0xFF, 0x00, 0xFF, 0x00};
     for (int plane = 0; plane < 4; ++plane) {
-        EXPECT_EQ(v.planes[size_t(plane)][101], expected[plane]) << plane;
+        EXPECT_EQ(v.planes.at(size_t(plane), 101), expected[plane]) << plane;
     }
 }
 

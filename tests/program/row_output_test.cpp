@@ -87,9 +87,9 @@ TEST_P(RowStore, PixelsLandInTheirPlanesWithOneMaskWritePerPixel) {
     // Nothing else in display memory changed.
     const auto& planes = pc::machine().vga.planes;
     size_t nonzero = 0;
-    for (const auto& plane : planes) nonzero += 65536 - std::count(plane.begin(), plane.end(), 0);
+    nonzero += planes.bytes.size() - size_t(std::count(planes.bytes.begin(), planes.bytes.end(), 0));
     EXPECT_EQ(nonzero, c.landings.size());
-    for (const Landing& l : c.landings) EXPECT_EQ(planes[l.plane][l.offset], l.value);
+    for (const Landing& l : c.landings) EXPECT_EQ(planes.at(l.plane, l.offset), l.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,8 +160,8 @@ TEST(RowOutput, TallerPlanarModeDrawsItsLowerRows) {
     store_pixels(4, 1);
     advance_row();
     store_pixels(5, 1);
-    EXPECT_EQ(pc::machine().vga.planes[0][479 * 80 + 1], 9);
-    EXPECT_EQ(pc::machine().vga.planes[1][480 * 80 + 1], 0);
+    EXPECT_EQ(pc::machine().vga.planes.at(0, 479 * 80 + 1), 9);
+    EXPECT_EQ(pc::machine().vga.planes.at(1, 480 * 80 + 1), 0);
 }
 
 }  // namespace

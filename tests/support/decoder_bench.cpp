@@ -13,10 +13,11 @@
 
 namespace fixture {
 
-uint8_t planar_pixel(const pc::Machine& m, int x, int y) { return m.vga.planes[x & 3][uint16_t(y * 80 + x / 4)]; }
+uint8_t planar_pixel(const pc::Machine& m, int x, int y) { return m.vga.planes.at(x & 3, uint16_t(y * 80 + x / 4)); }
 
 void fill_planar_page(pc::Machine& m, uint8_t colour) {
-    for (auto& plane : m.vga.planes) std::fill(plane.begin(), plane.begin() + 16000, colour);
+    for (unsigned p = 0; p < 4; ++p)
+        for (uint16_t a = 0; a < 16000; ++a) m.vga.planes.at(p, a) = colour;
 }
 
 std::vector<std::string> trace_lines(const std::string& text) {
