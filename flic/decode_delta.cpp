@@ -20,7 +20,7 @@ constexpr uint16_t longest_flc_packet = 2 + 2 * 127;
 void store_packets_past_end(ChunkRows& rows, uint16_t x, uint32_t packets, uint16_t pixels_per_packet) {
     for (; packets != 0; --packets) {
         x = uint16_t(x + 0xFF);
-        rows.fill(x, end_of_data_pixel, end_of_data_pixel, pixels_per_packet);
+        rows.fill(x, end_of_data_pixel, pixels_per_packet);
         x = uint16_t(x + pixels_per_packet);
     }
 }
@@ -34,7 +34,7 @@ uint16_t draw_fli_packet(ChunkRows& rows, Bytes packet, uint16_t x) {
     if (count < 0) {
         const auto n = uint16_t(-count);
         const auto value = uint8_t(packet.byte());
-        rows.fill(x, value, value, n);
+        rows.fill(x, value, n);
         return uint16_t(x + n);
     }
     const auto n = uint16_t(count);
@@ -121,7 +121,7 @@ void decode_flc_packets(ChunkAccess& chunk, uint16_t packets) {
             continue;
         }
         if (word & 0x8000) {
-            chunk.rows.fill(PlaybackState.last_column, uint8_t(word), uint8_t(word), 1);
+            chunk.rows.fill(PlaybackState.last_column, uint8_t(word), 1);
             continue;
         }
         decode_flc_packets(chunk, word);

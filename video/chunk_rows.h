@@ -25,7 +25,9 @@ public:
           direct_(planar_rows_selected() && runs_.direct()),
           row_(RowWriter),
           bytes_per_row_(VideoState.bytes_per_row),
-          screen_height_(VideoState.screen_height) {}
+          screen_height_(VideoState.screen_height) {
+        enter(RowWriter);
+    }
     ~ChunkRows() { sync(); }
     ChunkRows(const ChunkRows&) = delete;
     ChunkRows& operator=(const ChunkRows&) = delete;
@@ -38,14 +40,14 @@ public:
 
     void locate(uint16_t y) {
         if (!direct_) return locate_row(y);
-        row_ = planar_row(y, bytes_per_row_);
+        enter(planar_row(y, bytes_per_row_));
     }
     void advance() {
         if (!direct_) return advance_row();
-        row_ = planar_next_row(row_, bytes_per_row_);
+        enter(planar_next_row(row_, bytes_per_row_));
     }
     uint16_t row_number() const { return direct_ ? row_.row_number : RowWriter.row_number; }
-    bool drawn() const { return direct_ ? row_number_drawn(row_.row_number, screen_height_) : row_is_drawn(); }
+    bool drawn() const { return direct_ ? row_drawn_ : row_is_drawn(); }
 
     // store_pixels(x, n) of the n pixels at `pixels` (the RowBuffer or
     // anywhere else that is readable for at least 16 bytes: the planar runs
@@ -56,9 +58,9 @@ public:
             if (pixels != RowBuffer) std::memcpy(RowBuffer, pixels, n);
             return store_pixels(x, n);
         }
-        if (n == 0 || !drawn()) return;
+        if (n == 0 || !row_drawn_) return;
         FLICPLAY_METER_PIXELS(n);
-        runs_.store(uint16_t(row_.row_address + x / 4), x & 3, pixels, n);
+        runs_.store_at(row_start_ + x, pixels, n);
     }
 
     // store_pixels(x, n) of n pixels alternating `even` and `odd`.
@@ -68,15 +70,36 @@ public:
             for (uint16_t i = 0; i < n; ++i) RowBuffer[i] = (i & 1) ? odd : even;
             return store_pixels(x, n);
         }
-        if (n == 0 || !drawn()) return;
+        if (n == 0 || !row_drawn_) return;
         FLICPLAY_METER_PIXELS(n);
-        runs_.fill(uint16_t(row_.row_address + x / 4), x & 3, even, odd, n);
+        runs_.fill_at(row_start_ + x, pc::PixelRuns::pattern_of(even, odd), n);
+    }
+    // The same, every pixel `value`.
+    void fill(uint16_t x, uint8_t value, uint16_t n) {
+        FLICPLAY_CHECK(n <= row_buffer_size);
+        if (!direct_) {
+            std::memset(RowBuffer, value, n);
+            return store_pixels(x, n);
+        }
+        if (n == 0 || !row_drawn_) return;
+        FLICPLAY_METER_PIXELS(n);
+        runs_.fill_at(row_start_ + x, pc::PixelRuns::pattern_of(value), n);
     }
 
 private:
+    // The row the runs now draw in: its record, whether it is on the
+    // screen, and where its pixel 0 lies in the planes' bytes.
+    void enter(RowWriterRecord row) {
+        row_ = row;
+        row_drawn_ = row_number_drawn(row.row_number, screen_height_);
+        row_start_ = runs_.row_start(row.row_address);
+    }
+
     pc::PixelRuns runs_;
     const bool direct_;
     RowWriterRecord row_;
+    bool row_drawn_ = false;
+    uint32_t row_start_ = 0;
     const uint16_t bytes_per_row_;
     const int16_t screen_height_;
 };

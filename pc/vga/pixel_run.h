@@ -45,8 +45,30 @@ public:
     // and after plane 3 the offset moves on by one (16-bit, wrapping).
     // src must be readable for at least 16 bytes, whatever n is.
     void store(uint16_t address, unsigned plane, const uint8_t* src, uint16_t n) {
+        store_at(row_start(address) + plane, src, n);
+    }
+
+    // A run of n pixels alternating `even` and `odd`, from `even` on.
+    void fill(uint16_t address, unsigned plane, uint8_t even, uint8_t odd, uint16_t n) {
+        fill_at(row_start(address) + plane, pattern_of(even, odd), n);
+    }
+
+    // Where plane 0's byte at offset `address` lies in the planes' bytes:
+    // the pixel x columns on from there is `x` bytes on (modulo the size,
+    // as the offset wraps), which a caller drawing a row adds itself.
+    uint32_t row_start(uint16_t address) const { return VgaPlanes::index(0, uint16_t(window_start_ + address)); }
+
+    // Eight pixels alternating `even` and `odd`, lowest byte first.
+    static uint64_t pattern_of(uint8_t even, uint8_t odd) {
+        return 0x0001000100010001ull * (uint16_t(even) | uint16_t(odd) << 8);
+    }
+    static uint64_t pattern_of(uint8_t value) { return 0x0101010101010101ull * value; }
+
+    // store() and fill() from the first pixel's byte, row_start() plus its
+    // column, on: the fill's pixels the pattern's bytes in turn.
+    void store_at(uint32_t first, const uint8_t* src, uint16_t n) {
         if (n == 0) return;
-        const uint32_t at = first_byte(address, plane);
+        const uint32_t at = first % VgaPlanes::size;
         if (n <= 8 && at <= last_short_start) [[likely]] {
             put_8(at, load_8(src), n);
         } else if (n <= 16 && at <= last_short_start) {
@@ -57,14 +79,11 @@ public:
         } else {
             for (unsigned i = 0; i < n; ++i) bytes_[(at + i) % VgaPlanes::size] = src[i];
         }
-        ran(plane, n);
+        ran(at, n);
     }
-
-    // A run of n pixels alternating `even` and `odd`, from `even` on.
-    void fill(uint16_t address, unsigned plane, uint8_t even, uint8_t odd, uint16_t n) {
+    void fill_at(uint32_t first, uint64_t pattern, uint16_t n) {
         if (n == 0) return;
-        const uint32_t at = first_byte(address, plane);
-        const uint64_t pattern = 0x0001000100010001ull * (uint16_t(even) | uint16_t(odd) << 8);
+        const uint32_t at = first % VgaPlanes::size;
         if (n <= 8 && at <= last_short_start) [[likely]] {
             put_8(at, pattern, n);
         } else if (n <= 16 && at <= last_short_start) {
@@ -73,31 +92,26 @@ public:
         } else if (at + n <= VgaPlanes::size) {
             fill_long(bytes_ + at, pattern, n);
         } else {
-            for (unsigned i = 0; i < n; ++i) bytes_[(at + i) % VgaPlanes::size] = (i & 1) ? odd : even;
+            for (unsigned i = 0; i < n; ++i) bytes_[(at + i) % VgaPlanes::size] = uint8_t(pattern >> (8 * (i & 1)));
         }
-        ran(plane, n);
+        ran(at, n);
     }
 
     // The registers as the runs so far have left them.
     void flush() {
-        if (last_position_ == no_run) return;
+        if (last_byte_ == no_run) return;
         Vga& v = m_.vga;
         // out8(3C4h, 02h) of the last run, then its last map mask.
         v.seq_index = 0x02;
         m_.last_access = Access::other;
         ++m_.picture_generation;
-        vga_write_map_mask(v, uint8_t(0x11 << (last_position_ & 3)));
-        last_position_ = no_run;
+        vga_write_map_mask(v, uint8_t(0x11 << (last_byte_ & 3)));
+        last_byte_ = no_run;
     }
 
 private:
     // The words below hold their bytes lowest address first.
     static_assert(std::endian::native == std::endian::little);
-
-    // Where the run's first pixel lies in the planes' bytes.
-    uint32_t first_byte(uint16_t address, unsigned plane) const {
-        return VgaPlanes::index(plane, uint16_t(window_start_ + address));
-    }
 
     // A short run touches the aligned 8-byte words from its first byte's
     // on, at most three: from here on they would pass the planes' end.
@@ -146,16 +160,15 @@ private:
         std::memcpy(dst + n - 8, &last, 8);
     }
 
-    // The last pixel's position counted from plane 0 of the run's first
-    // group: its plane gives the map mask written last.
-    void ran(unsigned plane, unsigned n) { last_position_ = plane + n - 1; }
+    // The last pixel's byte: its plane gives the map mask written last.
+    void ran(uint32_t at, unsigned n) { last_byte_ = at + n - 1; }
 
     Machine& m_;
     uint8_t* const bytes_;
     const uint16_t window_start_;
     bool direct_ = false;
-    static constexpr unsigned no_run = ~0u;
-    unsigned last_position_ = no_run;
+    static constexpr uint32_t no_run = ~0u;
+    uint32_t last_byte_ = no_run;
 };
 
 }  // namespace pc
