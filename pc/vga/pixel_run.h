@@ -136,6 +136,7 @@ private:
             masks[8] = ~uint64_t(0);
             return masks;
         }();
+        FLICPLAY_CHECK((at & ~7u) + 16 <= VgaPlanes::size);
         uint8_t* const word = bytes_ + (at & ~7u);
         const unsigned shift = 8 * (at & 7);
         const uint64_t mask = low_bytes[n];

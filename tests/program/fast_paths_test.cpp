@@ -227,6 +227,17 @@ std::vector<RunsCase> runs_cases() {
     c.push_back({"ShortRunAtTheLastFourBytes", {{0xFFFC, 0, 16, false, 1}}});
     c.push_back({"ShortRunJustPastTheLastFourBytes", {{0xFFFD, 0, 12, false, 1}}});
     c.push_back({"LongRunAtThePlaneEnd", {{0xFF00, 2, 1024, false, 250}}});
+    // Runs of nine to sixteen from each of the last twelve offsets and
+    // every plane: the fast blends up to the planes' end, the bytes one by
+    // one past it.
+    RunsCase last_words{"RunsOfUpToSixteenFromTheLastOffsets", {}};
+    for (uint16_t address = 0xFFF4; address != 0; ++address) {
+        for (uint8_t plane = 0; plane < 4; ++plane) {
+            const auto n = uint16_t(9 + (address + plane) % 8);
+            last_words.runs.push_back({address, plane, n, (address + plane) % 3 == 0, uint8_t(address * 4 + plane)});
+        }
+    }
+    c.push_back(last_words);
     c.push_back({"WholeRowBuffer", {{0, 1, 2048, false, 0}}});
     return c;
 }
