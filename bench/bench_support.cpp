@@ -3,16 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "app/entry.h"
 #include "flic/flic_stream.h"
 #include "flic/playback_state.h"
 #include "pc/machine.h"
+#include "pc/platform/memory_files.h"
 #include "video/row_output.h"
 #include "video/set_video_mode.h"
 #include "video/video_state.h"
 
 namespace bench {
+
+namespace {
+
+// The files the benchmarks' PC has: the body a benchmark decodes. The PC
+// reaches files only through the set it is given at power-on.
+pc::MemoryFiles& bench_files() {
+    static pc::MemoryFiles files;
+    return files;
+}
+const char* const body_name = "BODY.BIN";
+
+}  // namespace
 
 void install_playback_machine() {
     reset_video_state();
@@ -22,7 +36,7 @@ void install_playback_machine() {
     pc::Config config;
     config.clock = pc::ClockKind::virtual_time;
     config.clock_start_given = true;
-    pc::install_machine(config);
+    pc::install_machine(config, nullptr, nullptr, pc::Platform{&bench_files()});
     set_video_mode(20);
     select_row_writer();
 }
@@ -30,11 +44,9 @@ void install_playback_machine() {
 StreamOnBody::StreamOnBody(const flicw::Bytes& body, uint16_t width, uint16_t height) : body_size_(body.size()) {
     flicw::Bytes file(128 + body.size(), 0);
     std::copy(body.begin(), body.end(), file.begin() + 128);
-    // An absolute DOS path starts at the host root, so no change of folder is needed.
-    dir_.write("BODY.BIN", file);
-    const std::string path = dir_.file("BODY.BIN").string();
+    bench_files().put(body_name, std::move(file));
     attach_stream_buffer(AnimationBuffer.data, AnimationBuffer.size);
-    if (!open_stream(path.c_str())) throw std::runtime_error("cannot open " + path);
+    if (!open_stream(body_name)) throw std::runtime_error("cannot open the chunk body");
     PlaybackState.frame_width = width;
     PlaybackState.frame_height = height;
     PlaybackState.last_column = uint16_t(width - 1);

@@ -1,10 +1,9 @@
 // What the benchmarks share: a virtual PC installed and set to mode 20 as a
-// run leaves it just before playback, the stream open on a scratch file
-// through the PC's DOS, and a few pictures that animations typically carry.
+// run leaves it just before playback, the stream open on a file of the
+// PC's through its DOS, and a few pictures that animations typically carry.
 #pragma once
 #include <cstdint>
 #include <string>
-#include "support/temp_dir.h"
 #include "tools/flic_writer.h"
 
 namespace bench {
@@ -17,7 +16,8 @@ constexpr int screen_height = 200;
 // them before its first frame.
 void install_playback_machine();
 
-// The stream open on a file whose bytes from offset 128 on are `body`, so
+// The stream open on a file whose bytes from offset 128 on are `body` (the
+// PC's only file: install_playback_machine first), so
 // that rewind_stream() puts the stream at the body's first byte exactly as
 // a new pass does. The frame fields the decoders read are set for a
 // `width` x `height` frame.
@@ -33,7 +33,6 @@ public:
     size_t body_size() const { return body_size_; }
 
 private:
-    fixture::TempDir dir_;
     size_t body_size_;
 };
 
