@@ -13,10 +13,10 @@
 // short run blended into the aligned words it falls in, a long one copied
 // or filled), and the registers the accesses leave behind (the index, the
 // last mask, the access marks) are brought up to date by flush(): exactly
-// as the same out8 and write8 calls leave them. A caller that lets anything else look
-// at the machine between runs (a DOS read: the host hears of it) flushes
-// first. When the check fails, direct() is false and the caller makes
-// those calls itself.
+// as the same out8 and write8 calls leave them. A caller that lets
+// anything else look at the machine between runs (a DOS read: the host
+// hears of it) flushes first. When the check fails, direct() is false and
+// the caller makes those calls itself.
 #pragma once
 #include <array>
 #include <bit>
