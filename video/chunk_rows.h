@@ -65,26 +65,10 @@ public:
 
     // store_pixels(x, n) of n pixels alternating `even` and `odd`.
     void fill(uint16_t x, uint8_t even, uint8_t odd, uint16_t n) {
-        FLICPLAY_CHECK(n <= row_buffer_size);
-        if (!direct_) {
-            for (uint16_t i = 0; i < n; ++i) RowBuffer[i] = (i & 1) ? odd : even;
-            return store_pixels(x, n);
-        }
-        if (n == 0 || !row_drawn_) return;
-        FLICPLAY_METER_PIXELS(n);
-        runs_.fill_at(row_start_ + x, pc::PixelRuns::pattern_of(even, odd), n);
+        fill_with(x, pc::PixelRuns::pattern_of(even, odd), n);
     }
-    // The same, every pixel `value`.
-    void fill(uint16_t x, uint8_t value, uint16_t n) {
-        FLICPLAY_CHECK(n <= row_buffer_size);
-        if (!direct_) {
-            std::memset(RowBuffer, value, n);
-            return store_pixels(x, n);
-        }
-        if (n == 0 || !row_drawn_) return;
-        FLICPLAY_METER_PIXELS(n);
-        runs_.fill_at(row_start_ + x, pc::PixelRuns::pattern_of(value), n);
-    }
+    // The same, every pixel `value`: its pattern one multiplication.
+    void fill(uint16_t x, uint8_t value, uint16_t n) { fill_with(x, pc::PixelRuns::pattern_of(value), n); }
 
 private:
     // The row the runs now draw in: its record, whether it is on the
@@ -93,6 +77,18 @@ private:
         row_ = row;
         row_drawn_ = row_number_drawn(row.row_number, screen_height_);
         row_start_ = runs_.row_start(row.row_address);
+    }
+
+    // store_pixels(x, n) of n pixels taking the pattern's two low bytes in turn.
+    void fill_with(uint16_t x, uint64_t pattern, uint16_t n) {
+        FLICPLAY_CHECK(n <= row_buffer_size);
+        if (!direct_) {
+            for (uint16_t i = 0; i < n; ++i) RowBuffer[i] = uint8_t(pattern >> (8 * (i & 1)));
+            return store_pixels(x, n);
+        }
+        if (n == 0 || !row_drawn_) return;
+        FLICPLAY_METER_PIXELS(n);
+        runs_.fill_at(row_start_ + x, pattern, n);
     }
 
     pc::PixelRuns runs_;
